@@ -90,6 +90,49 @@ TEST_F(SharedCountTest, ValueThatIsNotAFourByteNumberStartsAgainAtOne) {
     }
 }
 
+// Some installers store the count as 4-byte REG_BINARY: it counts like a
+// REG_DWORD, up at installation and down at removal, and keeps its type.
+// Other types and sizes are no count: installation starts them again at 1
+// (a REG_DWORD), removal leaves them alone.
+TEST_F(SharedCountTest, AFourByteBinaryCountsLikeADwordAndKeepsItsType) {
+    const auto bytes = [](DWORD number) {
+        return std::string(reinterpret_cast<const char*>(&number), 4);
+    };
+    struct Case {
+        const char* label;
+        DWORD type;
+        std::string data;
+        std::int32_t read;     // sharedCount and decrementSharedCount of it
+        StoredValue installed; // after incrementSharedCount
+        StoredValue removed;   // after decrementSharedCount instead
+    };
+    const Case cases[] = {
+        {"dword", REG_DWORD, bytes(7), 7, stored(REG_DWORD, bytes(8)), stored(REG_DWORD, bytes(6))},
+        {"binary", REG_BINARY, bytes(7), 7, stored(REG_BINARY, bytes(8)),
+         stored(REG_BINARY, bytes(6))},
+        {"binary, last user", REG_BINARY, bytes(1), 1, stored(REG_BINARY, bytes(2)), StoredValue()},
+        {"binary, 2 bytes", REG_BINARY, std::string("\x07\x00", 2), -1, stored(REG_DWORD, bytes(1)),
+         stored(REG_BINARY, std::string("\x07\x00", 2))},
+        {"binary, 8 bytes", REG_BINARY, bytes(7) + bytes(0), -1, stored(REG_DWORD, bytes(1)),
+         stored(REG_BINARY, bytes(7) + bytes(0))},
+        {"string, 4 bytes", REG_SZ, std::string("123", 4), -1, stored(REG_DWORD, bytes(1)),
+         stored(REG_SZ, std::string("123", 4))},
+        {"big-endian", REG_DWORD_BIG_ENDIAN, bytes(7), -1, stored(REG_DWORD, bytes(1)),
+         stored(REG_DWORD_BIG_ENDIAN, bytes(7))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(storeValue(HKEY_LOCAL_MACHINE, sharedDllsKey, name_, stored(c.type, c.data)));
+        EXPECT_EQ(sharedCount(name_), c.read);
+        EXPECT_EQ(incrementSharedCount(name_), c.read < 0 ? 1 : c.read + 1);
+        EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, sharedDllsKey, name_), c.installed);
+
+        ASSERT_TRUE(storeValue(HKEY_LOCAL_MACHINE, sharedDllsKey, name_, stored(c.type, c.data)));
+        EXPECT_EQ(decrementSharedCount(name_), c.read < 0 ? -1 : c.read - 1);
+        EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, sharedDllsKey, name_), c.removed);
+    }
+}
+
 TEST_F(SharedCountTest, MissingKeyGivesMinusOneAndIsNotCreated) {
     // Keep what the key holds, remove it, and put it back afterwards.
     std::vector<std::pair<std::string, StoredValue>> saved;

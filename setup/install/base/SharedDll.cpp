@@ -12,19 +12,20 @@ namespace {
 
 const char sharedDllsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
-// Only a whole 4-byte number is a count: a shorter value of another type
-// would read as garbage.
-bool readCount(HKEY key, const std::string& path, DWORD& count) {
-    DWORD type = 0;
+// Only a whole 4-byte number is a count: REG_DWORD, or REG_BINARY as some
+// installers write it. A value of another type or size would read as garbage.
+// `type` receives the type the count is stored as.
+bool readCount(HKEY key, const std::string& path, DWORD& count, DWORD& type) {
     DWORD size = sizeof count;
     return RegQueryValueExA(key, path.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&count),
                             &size) == ERROR_SUCCESS &&
-           type == REG_DWORD && size == sizeof count;
+           (type == REG_DWORD || type == REG_BINARY) && size == sizeof count;
 }
 
-void writeCount(HKEY key, const std::string& path, DWORD count) {
-    RegSetValueExA(key, path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
-                   sizeof count);
+// Writes the count as `type`, the type it was read as: another installer
+// that reads it as binary would not know a REG_DWORD.
+void writeCount(HKEY key, const std::string& path, DWORD count, DWORD type) {
+    RegSetValueExA(key, path.c_str(), 0, type, reinterpret_cast<const BYTE*>(&count), sizeof count);
 }
 
 // Starts the command line with a hidden window and waits for it to end.
@@ -53,16 +54,19 @@ std::int32_t incrementSharedCount(const std::string& path) {
     if (!key.open(HKEY_LOCAL_MACHINE, sharedDllsKey, KEY_QUERY_VALUE | KEY_SET_VALUE))
         return -1;
     DWORD value = 0;
-    const DWORD count = readCount(key.get(), path, value) ? value + 1 : 1;
-    writeCount(key.get(), path, count);
+    DWORD type = REG_DWORD;
+    const bool counted = readCount(key.get(), path, value, type);
+    const DWORD count = counted ? value + 1 : 1;
+    writeCount(key.get(), path, count, counted ? type : REG_DWORD);
     return static_cast<std::int32_t>(count);
 }
 
 std::int32_t sharedCount(const std::string& path) {
     RegistryKey key;
     DWORD value = 0;
+    DWORD type = REG_NONE;
     if (!key.open(HKEY_LOCAL_MACHINE, sharedDllsKey, KEY_QUERY_VALUE) ||
-        !readCount(key.get(), path, value))
+        !readCount(key.get(), path, value, type))
         return -1;
     return static_cast<std::int32_t>(value);
 }
@@ -70,14 +74,15 @@ std::int32_t sharedCount(const std::string& path) {
 std::int32_t decrementSharedCount(const std::string& path) {
     RegistryKey key;
     DWORD value = 0;
+    DWORD type = REG_NONE;
     if (!key.open(HKEY_LOCAL_MACHINE, sharedDllsKey, KEY_QUERY_VALUE | KEY_SET_VALUE) ||
-        !readCount(key.get(), path, value))
+        !readCount(key.get(), path, value, type))
         return -1;
     if (value <= 1) {
         RegDeleteValueA(key.get(), path.c_str());
         return 0;
     }
-    writeCount(key.get(), path, value - 1);
+    writeCount(key.get(), path, value - 1, type);
     return static_cast<std::int32_t>(value - 1);
 }
 

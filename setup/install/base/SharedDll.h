@@ -6,11 +6,13 @@
 // The system's shared-DLL table is the key
 // HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs: one REG_DWORD per
 // file, named by its full path, counting the installed products that use the
-// file. None of these functions creates the key.
+// file. Some installers store the count as a 4-byte REG_BINARY; it is read
+// the same way and written back as REG_BINARY. None of these functions
+// creates the key.
 
 // Adds one to the file's count and returns the new count. A value that is
-// missing or not a 4-byte number starts again at 1. Returns -1, and changes
-// nothing, when the key cannot be opened.
+// missing or not a 4-byte number starts again at 1, as a REG_DWORD. Returns
+// -1, and changes nothing, when the key cannot be opened.
 std::int32_t incrementSharedCount(const std::string& path);
 
 // The file's count as it stands; -1 when the key cannot be opened or the file
