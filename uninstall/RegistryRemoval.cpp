@@ -54,10 +54,12 @@ void removeRegistryValue(const std::string& entry, RemovalReport& report) {
         RegistryKey key;
         if (subkey.empty() || !key.open(rootHandle, subkey, KEY_QUERY_VALUE | KEY_SET_VALUE))
             continue;
-        if (RegQueryValueExA(key.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-            continue;
-        if (RegDeleteValueA(key.get(), name.c_str()) != ERROR_SUCCESS)
+        // The longest key that exists is the one the entry names. A value
+        // gone from it is not looked for in a shorter key: a product name
+        // such as "Acme, Inc." would lead to the key "Acme" of another one.
+        if (RegQueryValueExA(key.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) ==
+                ERROR_SUCCESS &&
+            RegDeleteValueA(key.get(), name.c_str()) != ERROR_SUCCESS)
             report.itemsLeft.push_back(shownKey(root, subkey) + " : " + rest.substr(comma + 1));
         return;
     }

@@ -5,9 +5,10 @@
 #include <string>
 
 // Removes the value of a log entry "root,subkey,name" ("(Default)" or an empty
-// name: the key's default value). Subkeys and names may hold commas; the
-// entry names the first value, splitting at its commas from the last one
-// back, that exists. A value that is gone already is removed.
+// name: the key's default value). Subkeys and names may hold commas: the root
+// ends at the first comma, and the entry names the key of the first split,
+// at its commas from the last one back, that names an existing key. A value
+// that is gone already, or whose key is gone, is removed.
 void removeRegistryValue(const std::string& entry, RemovalReport& report);
 
 // Removes the key of a log entry "root,subkey" when it holds no subkey and no

@@ -168,6 +168,45 @@ TEST_F(UninstallLogTest, ATextOrEncodedLogRemovesWhatItNames) {
     }
 }
 
+// A product name may hold commas, and so may a value name: the registration
+// key "...\Uninstall\Acme, Inc." and its values are found and removed. The
+// longest key a value line names decides: a value that is gone already is not
+// looked for in the key named by the text before a comma of the product name,
+// which belongs to someone else.
+TEST_F(UninstallLogTest, RegistryEntriesWithCommasInTheirNamesAreRemoved) {
+    using testing_support::storedText;
+    using testing_support::storedValue;
+    using testing_support::storeValue;
+    const std::string acme = "Acme" + key_.substr(key_.rfind('\\') + 1);
+    const std::string uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    const std::string registration = uninstallKey + acme + ", Inc.";
+    const std::string lookalike = uninstallKey + acme;
+    ASSERT_TRUE(storeValue(HKEY_LOCAL_MACHINE, registration, "UninstallString", storedText("x")));
+    ASSERT_TRUE(storeValue(HKEY_LOCAL_MACHINE, registration, "Size, in KB", storedText("12")));
+    ASSERT_TRUE(storeValue(HKEY_LOCAL_MACHINE, registration, "", storedText("default")));
+    ASSERT_TRUE(
+        storeValue(HKEY_LOCAL_MACHINE, lookalike, " Inc.,DisplayName", storedText("other")));
+    std::string values;
+    for (const char* name : {"UninstallString", "Size, in KB", "(Default)", "DisplayName"})
+        values += "HKLM," + registration + "," + name + "\r\n";
+    ASSERT_TRUE(writeFile(folder_ / "setup.log",
+                          log(common(), "[SHAREDFILES]\r\n[STDFILES]\r\n[APPFILES]\r\n"
+                                        "[APPFOLDERS]\r\n[APPDIR]\r\n[REGVALUES]\r\n" +
+                                            values + "[REGENTRY]\r\nHKLM," + registration +
+                                            "\r\n[REGDLLS]\r\n[RUNAPPS]\r\n")));
+
+    const long exitCode = runUninstaller();
+    const bool registrationLeft = keyExists(HKEY_LOCAL_MACHINE, registration);
+    const testing_support::StoredValue other =
+        storedValue(HKEY_LOCAL_MACHINE, lookalike, " Inc.,DisplayName");
+    testing_support::deleteKeyTree(HKEY_LOCAL_MACHINE, registration);
+    testing_support::deleteKeyTree(HKEY_LOCAL_MACHINE, lookalike);
+
+    EXPECT_EQ(exitCode, ExitRemoved);
+    EXPECT_FALSE(registrationLeft);
+    EXPECT_EQ(other, storedText("other"));
+}
+
 // A key that gained a value the log does not list stays, is reported by the
 // exit code, and the rest goes; an unknown switch changes nothing.
 TEST_F(UninstallLogTest, ForeignContentStaysAndUnknownSwitchesAreRefused) {
