@@ -179,9 +179,11 @@ bool InstallEngine::runSection(const char* section, RecordHandler& handler) {
                 continue;
             context_.expandVariables(record);
             handler.process(record);
-            if (context_.abortRequested())
-                return false;
         }
+        // Read for every record, also in an imitation run, where stop() is
+        // the only way to end early: the records left take no pause.
+        if (context_.abortRequested())
+            return false;
         // A record that cannot be read is shown like any other.
         thread::sleep(recordPauseMs);
         step();

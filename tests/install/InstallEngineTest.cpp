@@ -308,6 +308,36 @@ TEST_F(InstallEngineTest, StopEndsARunningInstallation) {
     EXPECT_FALSE(fileExists(probeOutput_));
 }
 
+// A stop during an imitation run ends it at the next record, as in a real run:
+// the records left are neither paused for nor stepped. The bars belong to
+// this thread, so the worker steps only while this thread handles messages;
+// the stop comes once the run is well inside its section.
+TEST_F(InstallEngineTest, StopEndsAnImitationAtItsNextRecord) {
+    std::string files = "[APPLICATION_FILES]\n";
+    for (int record = 0; record < 100; ++record)
+        files += "x,readme.txt,%AppDir%\\r" + std::to_string(record) + ".txt,0,0,0\n";
+    writePackage("EnableUninstaller=Yes\n", files);
+    context_ = package_.load();
+    context_->setVariable("Imitation", "Yes");
+
+    InstallEngine engine(page_.get(), *context_, overallBar_.get(), itemBar_.get(),
+                         statusText_.get());
+    engine.start();
+    ASSERT_TRUE(
+        pumpMessagesUntil([this] { return barState(overallBar_.get()).position >= 3; }, 10000));
+    const int steppedBeforeStop = barState(overallBar_.get()).position;
+    const DWORD start = GetTickCount();
+    engine.stop();
+    const DWORD stopping = GetTickCount() - start;
+    pumpWaitingMessages();
+
+    // The record under way when the stop came may still finish.
+    EXPECT_LE(barState(overallBar_.get()).position, steppedBeforeStop + 1);
+    EXPECT_LT(stopping, 500u);
+    EXPECT_EQ(command(), static_cast<WPARAM>(WZ_INSTALL_ABORTED));
+    EXPECT_FALSE(fileExists(probeOutput_));
+}
+
 // An archive that is gone or is no archive fails the run at its start: the
 // failure is caught, nothing is installed, the log holds only its header and
 // itself, and the page hears a normal end.
