@@ -30,6 +30,8 @@ const char* const uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\
 // How long every record is shown on the bars, also in an imitation run.
 const DWORD recordPauseMs = 50;
 
+const char noAppDirText[] = "No installation folder is set: nothing was installed";
+
 } // namespace
 
 InstallEngine::InstallEngine(HWND pageWindow, SetupContext& context, HWND overallBar, HWND itemBar,
@@ -94,6 +96,13 @@ void InstallEngine::failed(std::string text) {
 }
 
 bool InstallEngine::install() {
+    // setup.log and error.log go into the application folder: without one
+    // they would land in the current folder, which may be anyone's.
+    if (context_.getAppDir().empty()) {
+        failure_ = noAppDirText;
+        return true;
+    }
+
     int total = 0;
     for (const char* section : countedSections)
         total += context_.configLineCount(section);

@@ -22,7 +22,9 @@ class SetupContext;
 // progress display, 50 ms per record, and changes nothing.
 //
 // No exception leaves the thread: a failure skips the rest of the run, still
-// writes the uninstall log and ends as a normal run (WZ_INSTALL_DONE).
+// writes the uninstall log and ends as a normal run (WZ_INSTALL_DONE). A run
+// without an application folder (an empty AppDir) is refused the same way
+// before it changes anything: its logs would land in the current folder.
 //
 // The controls belong to the page; the driver only sends them messages, so
 // each update waits for the interface thread. Any of the windows may be null.

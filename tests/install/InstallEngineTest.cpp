@@ -338,6 +338,39 @@ TEST_F(InstallEngineTest, StopEndsAnImitationAtItsNextRecord) {
     EXPECT_FALSE(fileExists(probeOutput_));
 }
 
+// Without an application folder setup.log and error.log would land in the
+// current folder, which belongs to someone else: the run is refused before it
+// changes anything, and the page is told why. A dry run is refused alike, so
+// that it shows what the real run would do.
+TEST_F(InstallEngineTest, AnEmptyApplicationFolderIsRefused) {
+    for (const char* imitation : {"No", "Yes"}) {
+        SCOPED_TRACE(std::string("Imitation=") + imitation);
+        // The second record fails, which would write error.log.
+        writePackage("EnableUninstaller=Yes\n",
+                     "[REGISTRY_ENTRIES]\nkey,HKCU," + testKey_ + "\nkey,HKXX," + testKey_ + "\n");
+        context_ = package_.load();
+        context_->setVariable("Imitation", imitation);
+        context_->setAppDir("");
+        PageWindow page;
+        InstallEngine engine(page.get(), *context_, overallBar_.get(), itemBar_.get(),
+                             statusText_.get());
+        engine.start();
+        pumpMessagesUntil([&page] { return !page.commands().empty(); }, 60000);
+        ASSERT_EQ(page.commands().size(), 1u);
+        EXPECT_EQ(page.commands()[0].first, static_cast<WPARAM>(WZ_INSTALL_DONE));
+        EXPECT_EQ(engine.wait(10000), WAIT_OBJECT_0);
+        EXPECT_EQ(engine.failure(), "No installation folder is set: nothing was installed");
+
+        EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, testKey_));
+        EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, uninstallKey + product_));
+        EXPECT_FALSE(fileExists(probeOutput_));
+        context_.reset();
+        // The package folder is the current folder.
+        EXPECT_FALSE(fileExists(package_.file("setup.log")));
+        EXPECT_FALSE(fileExists(package_.file("error.log")));
+    }
+}
+
 // An archive that is gone or is no archive fails the run at its start: the
 // failure is caught, nothing is installed, the log holds only its header and
 // itself, and the page hears a normal end.
