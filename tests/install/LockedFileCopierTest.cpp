@@ -142,6 +142,22 @@ TEST_F(LockedFileCopierTest, FileInUseIsMovedAsideReplacedNowAndTheOldOneDeleted
     EXPECT_TRUE(pendingPair("\\??\\" + destination_ + "001", ""));
 }
 
+// When the new file cannot be copied in whole after the old one went to its
+// side name, the old one goes back over what the copy left, though the
+// program using it still holds it.
+TEST_F(LockedFileCopierTest, TheOldFileGoesBackOverAPartlyCopiedNewOne) {
+    const std::string sideName = destination_ + "001";
+    ASSERT_TRUE(MoveFileExA(destination_.c_str(), sideName.c_str(), 0));
+    HeldFile held(sideName, renamable);
+    ASSERT_TRUE(writeFile(destination_, "new b"));
+
+    EXPECT_TRUE(restoreFromSideName(sideName, destination_));
+
+    held.release();
+    EXPECT_EQ(readFile(destination_), "old bytes");
+    EXPECT_FALSE(fileExists(sideName));
+}
+
 TEST_F(LockedFileCopierTest, SideNameSkipsNamesThatAreTaken) {
     ASSERT_TRUE(writeFile(destination_ + "001", "someone else's"));
     EXPECT_EQ(findSideName(destination_), destination_ + "002");

@@ -52,6 +52,10 @@ std::string findSideName(const std::string& path) {
     return std::string();
 }
 
+bool restoreFromSideName(const std::string& sideName, const std::string& path) {
+    return MoveFileExA(sideName.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
 bool addWinInitRename(const std::string& winInitPath, const std::string& destination,
                       const std::string& source) {
     const std::string entry = (destination.empty() ? "NUL" : destination) + "=" + source + "\r\n";

@@ -17,6 +17,11 @@ enum class RestartMechanism {
 // one no file or directory has); empty when all are taken.
 std::string findSideName(const std::string& path);
 
+// Moves the file that was moved aside to `sideName` back to `path`, replacing
+// whatever is there now (the part of a new file that could not be copied in
+// whole). False when the file stays under its side name.
+bool restoreFromSideName(const std::string& sideName, const std::string& path);
+
 // Inserts "destination=source" as the first entry of [Rename] in the file
 // `winInitPath`, creating the file and the section as needed, in place
 // through a file mapping. An empty destination is written as NUL, which asks

@@ -46,9 +46,9 @@ bool LockedFileCopier::replaceOnNT(const std::string& source, const std::string&
             if (MoveFileExA(sideName.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
                 return false;
         } else {
-            // Without the new file the destination would be missing until the
-            // restart: put the old one back.
-            MoveFileExA(sideName.c_str(), destination.c_str(), 0);
+            // Without the new file the destination would be missing or partly
+            // written until the restart: put the old one back over it.
+            restoreFromSideName(sideName, destination);
         }
     }
     // Otherwise the system moves the new file over the old one at restart.
