@@ -295,6 +295,55 @@ private:
     std::string saved_;
 };
 
+// Whether every name of the path is a short (8.3) name.
+bool isShortPath(const std::string& path) {
+    std::size_t start = path.find('\\');
+    while (start != std::string::npos) {
+        const std::size_t end = path.find('\\', start + 1);
+        const std::string name =
+            path.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+        const std::size_t dot = name.find('.');
+        const std::size_t stem = dot == std::string::npos ? name.size() : dot;
+        if (name.find(' ') != std::string::npos || stem > 8 ||
+            (dot != std::string::npos &&
+             (name.size() - dot - 1 > 3 || name.find('.', dot + 1) != std::string::npos)))
+            return false;
+        start = end;
+    }
+    return true;
+}
+
+// A path of a WinInit.Ini entry as the long path it names, or "<long: path>"
+// when it was not written in its short form: Windows 9x works through the
+// list before long names can be resolved.
+std::string namedPath(const std::string& path) {
+    if (path == "NUL")
+        return path;
+    if (!isShortPath(path))
+        return "<long: " + path + ">";
+    char longPath[MAX_PATH] = {};
+    const DWORD length = GetLongPathNameA(path.c_str(), longPath, sizeof longPath);
+    return length > 0 && length < sizeof longPath ? longPath : "<missing: " + path + ">";
+}
+
+// The text of WinInit.Ini with the paths of its entries as the long paths
+// they name (see namedPath), to compare with entries written in long paths.
+std::string longForm(const std::string& winInit) {
+    std::string result;
+    std::size_t start = 0;
+    for (std::size_t end; (end = winInit.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
+        const std::string line = winInit.substr(start, end - start);
+        const std::size_t equals = line.find('=');
+        if (line.empty() || line[0] == '[' || equals == std::string::npos)
+            result += line;
+        else
+            result += namedPath(line.substr(0, equals)) + "=" + namedPath(line.substr(equals + 1));
+        result += "\r\n";
+    }
+    return result + winInit.substr(start);
+}
+
 long runCopyProbe(const std::string& source, const std::string& destination) {
     return runProcess("\"" + programDirectory() + "\\install_probe.exe\" copy \"" + source +
                       "\" \"" + destination + "\" 0");
@@ -310,15 +359,19 @@ TEST_F(LockedFileCopierTest, OnWindows98TheFileIsListedInWinInitIni) {
 
     ASSERT_EQ(result & 8, 8) << "the probe did not run as Windows 98: " << result;
     EXPECT_EQ(result, 2 | 4 | 8) << "not copied, restart needed, source kept";
-    EXPECT_EQ(readFile(winInit.path()), "[Rename]\r\n" + destination_ + "=" + source_ + "\r\n");
+    EXPECT_EQ(longForm(readFile(winInit.path())),
+              "[Rename]\r\n" + destination_ + "=" + source_ + "\r\n");
 
-    // A second file goes first into the section that now exists.
-    const std::string other = folder_.file("b.dll");
+    // A second file goes first into the section that now exists. Its folder
+    // has a long name with spaces, as C:\Program Files has.
+    const std::string folder = folder_.file("Shared Program Files");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string other = folder + "\\shared library.dll";
     ASSERT_TRUE(writeFile(other, "old"));
     HeldFile heldOther(other, exclusive);
     EXPECT_EQ(runCopyProbe(source_, other), 2 | 4 | 8);
-    EXPECT_EQ(readFile(winInit.path()), "[Rename]\r\n" + other + "=" + source_ + "\r\n" +
-                                            destination_ + "=" + source_ + "\r\n");
+    EXPECT_EQ(longForm(readFile(winInit.path())), "[Rename]\r\n" + other + "=" + source_ + "\r\n" +
+                                                      destination_ + "=" + source_ + "\r\n");
 }
 
 TEST_F(LockedFileCopierTest, OnWindows98AnUnwritableWinInitStillNeedsARestart) {

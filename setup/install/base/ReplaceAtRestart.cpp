@@ -39,6 +39,16 @@ bool setFileSize(HANDLE file, DWORD size) {
            SetEndOfFile(file);
 }
 
+// The short (8.3) form of the path of an existing file; the path itself
+// when the system gives none.
+std::string shortPath(const std::string& path) {
+    char buffer[MAX_PATH];
+    const DWORD length = GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
+    if (length == 0 || length >= sizeof buffer)
+        return path;
+    return std::string(buffer, length);
+}
+
 } // namespace
 
 std::string findSideName(const std::string& path) {
@@ -58,7 +68,11 @@ bool restoreFromSideName(const std::string& sideName, const std::string& path) {
 
 bool addWinInitRename(const std::string& winInitPath, const std::string& destination,
                       const std::string& source) {
-    const std::string entry = (destination.empty() ? "NUL" : destination) + "=" + source + "\r\n";
+    // Windows 95, 98 and ME work through [Rename] before long names can be
+    // resolved: an entry under C:\Program Files\... would never be carried
+    // out. Both files exist now, so their short names can be had.
+    const std::string entry =
+        (destination.empty() ? "NUL" : shortPath(destination)) + "=" + shortPath(source) + "\r\n";
 
     const OwnedHandle file(CreateFileA(winInitPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                        nullptr, OPEN_ALWAYS,

@@ -24,9 +24,10 @@ bool restoreFromSideName(const std::string& sideName, const std::string& path);
 
 // Inserts "destination=source" as the first entry of [Rename] in the file
 // `winInitPath`, creating the file and the section as needed, in place
-// through a file mapping. An empty destination is written as NUL, which asks
-// for the source to be deleted. False, with the file as it was, when it
-// cannot be opened or mapped.
+// through a file mapping. Paths of existing files are written as their short
+// names, which the system can resolve at start-up. An empty destination is
+// written as NUL, which asks for the source to be deleted. False, with the
+// file as it was, when it cannot be opened or mapped.
 bool addWinInitRename(const std::string& winInitPath, const std::string& destination,
                       const std::string& source);
 
