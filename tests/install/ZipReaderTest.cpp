@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Counts the program's C++ allocations, so that a test can show that
@@ -127,6 +128,51 @@ TEST_F(ZipReaderTest, LocateIgnoresTheCaseOfAsciiLettersOnly) {
     EXPECT_TRUE(reader.locate(std::string(255, 'N')));
     EXPECT_FALSE(reader.locate(std::string(256, 'n')));
     EXPECT_EQ(reader.lastError(), UNZ_PARAMERROR);
+}
+
+// Opens the fresh file after its last chunk, as a virus scanner does, and
+// holds it until the extraction is over: others may read and write, no one
+// may delete it.
+class ScannedReader : public ZipReader {
+public:
+    explicit ScannedReader(std::string path) : path_(std::move(path)) {}
+    ~ScannedReader() override { release(); }
+    void release() {
+        if (scanner_ != INVALID_HANDLE_VALUE)
+            CloseHandle(scanner_);
+        scanner_ = INVALID_HANDLE_VALUE;
+    }
+    bool scanned() const { return scanner_ != INVALID_HANDLE_VALUE; }
+
+protected:
+    void onProgress() override {
+        if (bytesWritten() == memberSize() && bytesWritten() > 0 && !scanned())
+            scanner_ = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+
+private:
+    std::string path_;
+    HANDLE scanner_ = INVALID_HANDLE_VALUE;
+};
+
+// The time rules compare the member's time with the installed file's: a file
+// that kept the time of writing would pass for newer than it is.
+TEST_F(ZipReaderTest, TheTimeIsSetWhileAnotherProgramHoldsTheFreshFile) {
+    const std::string target = folder_.file("scanned.txt");
+    ScannedReader reader(target);
+    ASSERT_TRUE(reader.open(archive_));
+
+    ASSERT_TRUE(reader.extract("docs/Readme.txt", target));
+    EXPECT_TRUE(reader.scanned());
+    reader.release();
+
+    EXPECT_EQ(readFile(target), readme_);
+    FileTimes times;
+    ASSERT_TRUE(readFileTimes(target, times));
+    const FILETIME expected = dosTimeAsUtc(memberTime);
+    EXPECT_TRUE(sameTime(times.creation, expected));
+    EXPECT_TRUE(sameTime(times.lastWrite, expected));
 }
 
 TEST_F(ZipReaderTest, EmptyMemberGivesAnEmptyFileAfterOneProgressCall) {

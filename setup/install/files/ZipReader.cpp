@@ -1,9 +1,10 @@
 #include "setup/install/files/ZipReader.h"
 
 #include "setup/records/helpers/ProgramDirectory.h"
-#include "setup/thread/OwnedHandle.h"
 
 #include <windows.h>
+
+#include <io.h>
 
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,25 @@ public:
     bool write(const char* bytes, std::size_t count) {
         return std::fwrite(bytes, count, 1, file_) == 1;
     }
+    // Gives the file the member's DOS time (taken as local time) as its
+    // creation and last-write times, keeping its last-access time. The time
+    // goes through the handle that wrote the file: a second open would fail
+    // while another program (a virus scanner, say) holds the fresh file, and
+    // the file would keep the time of writing. The buffered bytes go first,
+    // so that no later write moves the time again. False when the bytes or
+    // the time could not be written; a DOS date that is no date (some tools
+    // write zero) leaves the time of writing and is no failure.
+    bool stamp(std::uint32_t dosDateTime) {
+        if (std::fflush(file_) != 0)
+            return false;
+        FILETIME local, universal;
+        if (!DosDateTimeToFileTime(HIWORD(dosDateTime), LOWORD(dosDateTime), &local) ||
+            !LocalFileTimeToFileTime(&local, &universal))
+            return true;
+        const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_)));
+        return handle != INVALID_HANDLE_VALUE &&
+               SetFileTime(handle, &universal, nullptr, &universal) != FALSE;
+    }
     // False when the last buffered bytes could not be written.
     bool close() {
         if (file_ == nullptr)
@@ -42,22 +62,6 @@ public:
 private:
     std::FILE* file_ = nullptr;
 };
-
-// Gives the file the member's DOS time (taken as local time) as its creation
-// and last-write times, and keeps its last-access time. Silent on failure.
-void stampFileTime(const std::string& path, std::uint32_t dosDateTime) {
-    const OwnedHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.isOpen())
-        return;
-    FILETIME creation, lastAccess, lastWrite;
-    const bool haveTimes = GetFileTime(file.get(), &creation, &lastAccess, &lastWrite);
-    FILETIME local, universal;
-    if (!DosDateTimeToFileTime(HIWORD(dosDateTime), LOWORD(dosDateTime), &local) ||
-        !LocalFileTimeToFileTime(&local, &universal))
-        return;
-    SetFileTime(file.get(), &universal, haveTimes ? &lastAccess : nullptr, &universal);
-}
 
 // A member name in the ANSI code page (CP_ACP), shorter than kMaxNameLength,
 // converted to UTF-8; empty when it holds no byte above 0x7F (the two forms
@@ -231,6 +235,10 @@ bool ZipReader::extractCurrent(const std::string& destination) {
     // count of bytes is the only witness.
     if (lastError_ == UNZ_OK && bytesWritten_ != memberSize_)
         lastError_ = UNZ_BADZIPFILE;
+    // A file without the member's time would pass for newer than it is in
+    // the time comparisons: that fails the extraction like a short write.
+    if (lastError_ == UNZ_OK && !output.stamp(dosDateTime))
+        lastError_ = -1;
     // Buffered bytes reach the disk when the file is closed; a disk that
     // fills up then fails the extraction like a short write.
     if (!output.close() && lastError_ == UNZ_OK)
@@ -240,7 +248,6 @@ bool ZipReader::extractCurrent(const std::string& destination) {
         unzCloseCurrentFile(archive_);
         return false;
     }
-    stampFileTime(destination, dosDateTime);
     // Closing a completely read member is where minizip checks its CRC.
     lastError_ = unzCloseCurrentFile(archive_);
     return lastError_ == UNZ_OK;

@@ -52,8 +52,9 @@ public:
 
     // Writes the current member to `destination`, truncating an existing file,
     // and stamps it with the member's time. The destination's directory must
-    // exist. True only when the whole member was written and its CRC matched.
-    // On failure the destination stays on disk as far as it was written.
+    // exist. True only when the whole member was written, its time set and
+    // its CRC matched. On failure the destination stays on disk as far as it
+    // was written.
     //
     // A member that is encrypted or compressed by a method other than stored
     // or deflated is refused before the destination is opened: false,
