@@ -35,16 +35,15 @@ bool ArchiveWriter::add(const std::string& name, const std::string& bytes,
 
 bool ArchiveWriter::addWithCrc(const std::string& name, const std::string& bytes,
                                std::uint32_t dosDateTime, std::uint32_t crc,
-                               std::uint32_t statedSize) {
+                               std::uint64_t statedSize) {
     const zip_fileinfo info = memberInfo(dosDateTime);
+    const std::uint64_t size = statedSize == UINT64_MAX ? bytes.size() : statedSize;
+    const int zip64 = size >= 0xFFFFFFFFu ? 1 : 0;
     // Raw mode: the bytes go in as they are and the caller names the CRC.
-    return zipOpenNewFileInZip2(static_cast<zipFile>(archive_), name.c_str(), &info, nullptr, 0,
-                                nullptr, 0, nullptr, 0, 0, 1) == ZIP_OK &&
+    return zipOpenNewFileInZip2_64(static_cast<zipFile>(archive_), name.c_str(), &info, nullptr, 0,
+                                   nullptr, 0, nullptr, 0, 0, 1, zip64) == ZIP_OK &&
            write(bytes.data(), bytes.size()) &&
-           zipCloseFileInZipRaw(static_cast<zipFile>(archive_),
-                                statedSize == UINT32_MAX ? static_cast<uLong>(bytes.size())
-                                                         : static_cast<uLong>(statedSize),
-                                crc) == ZIP_OK;
+           zipCloseFileInZipRaw64(static_cast<zipFile>(archive_), size, crc) == ZIP_OK;
 }
 
 bool ArchiveWriter::begin(const std::string& name, std::uint32_t dosDateTime, Method method,

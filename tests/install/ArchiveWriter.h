@@ -25,8 +25,9 @@ public:
 
     // A stored member whose directory entry carries `crc` instead of the
     // CRC of its bytes, and `statedSize` (when given) instead of their number.
+    // A stated size of 4 GiB less one byte or more goes into a zip64 field.
     bool addWithCrc(const std::string& name, const std::string& bytes, std::uint32_t dosDateTime,
-                    std::uint32_t crc, std::uint32_t statedSize = UINT32_MAX);
+                    std::uint32_t crc, std::uint64_t statedSize = UINT64_MAX);
 
     // A member written in pieces: begin, any number of write calls, end.
     bool begin(const std::string& name, std::uint32_t dosDateTime, Method method = Deflated,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -40,6 +41,8 @@ namespace {
 using namespace install_tests;
 
 const std::uint32_t memberTime = dosDateTime(2003, 7, 14, 9, 30, 24);
+const std::uint64_t twoGiB = std::uint64_t(1) << 31;
+const std::uint64_t fourGiB = std::uint64_t(1) << 32;
 
 std::string pattern(std::size_t size) {
     std::string bytes(size, '\0');
@@ -51,7 +54,7 @@ std::string pattern(std::size_t size) {
 // Records every progress call: the bytes written at that moment.
 class RecordingReader : public ZipReader {
 public:
-    std::vector<std::uint32_t> calls;
+    std::vector<std::uint64_t> calls;
 
 protected:
     void onProgress() override { calls.push_back(bytesWritten()); }
@@ -82,6 +85,13 @@ protected:
             static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(cut.data()),
                                              static_cast<uInt>(cut.size()))),
             static_cast<std::uint32_t>(cut.size() + 100)));
+        // Directories that state sizes past 2 GiB and 4 GiB for a few bytes:
+        // the size arithmetic of large members without writing them.
+        const std::string few = "few";
+        const auto fewCrc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(few.data()), static_cast<uInt>(few.size())));
+        ASSERT_TRUE(writer.addWithCrc("claims-2GiB.bin", few, memberTime, fewCrc, twoGiB + 3));
+        ASSERT_TRUE(writer.addWithCrc("claims-4GiB.bin", few, memberTime, fewCrc, fourGiB + 3));
         ASSERT_TRUE(writer.close());
     }
 
@@ -184,7 +194,7 @@ TEST_F(ZipReaderTest, EmptyMemberGivesAnEmptyFileAfterOneProgressCall) {
     ASSERT_TRUE(reader.extract("empty.txt", target));
 
     EXPECT_EQ(readFile(target), "");
-    EXPECT_EQ(reader.calls, std::vector<std::uint32_t>{0});
+    EXPECT_EQ(reader.calls, std::vector<std::uint64_t>{0});
 }
 
 TEST_F(ZipReaderTest, ExtractingOverALongerFileTruncatesIt) {
@@ -201,7 +211,7 @@ TEST_F(ZipReaderTest, ProgressComesBeforeTheFirstChunkAndAfterEachChunk) {
     RecordingReader reader;
     ASSERT_TRUE(reader.open(archive_));
     ASSERT_TRUE(reader.extract("odd.bin", folder_.file("odd.bin")));
-    EXPECT_EQ(reader.calls, (std::vector<std::uint32_t>{0, 16384, 32768, 40000}));
+    EXPECT_EQ(reader.calls, (std::vector<std::uint64_t>{0, 16384, 32768, 40000}));
     EXPECT_EQ(readFile(folder_.file("odd.bin")), pattern(40000));
 }
 
@@ -280,6 +290,71 @@ TEST_F(ZipReaderTest, MemberShorterThanItsDirectoryEntryFails) {
     ASSERT_TRUE(reader.open(archive_));
     EXPECT_FALSE(reader.extract("cut-short.bin", folder_.file("cut.bin")));
     EXPECT_NE(reader.lastError(), UNZ_OK);
+}
+
+// A member of 4 GiB or more is checked against its whole size, not the size
+// cut to 32 bits (which here would match the three bytes there are).
+TEST_F(ZipReaderTest, MemberSizesPast4GiBAreComparedWhole) {
+    ZipReader reader;
+    ASSERT_TRUE(reader.open(archive_));
+    const std::string target = folder_.file("claims.bin");
+
+    EXPECT_FALSE(reader.extract("claims-4GiB.bin", target));
+
+    EXPECT_EQ(reader.memberSize(), fourGiB + 3);
+    EXPECT_EQ(reader.bytesWritten(), 3u);
+    EXPECT_EQ(reader.lastError(), UNZ_BADZIPFILE);
+}
+
+// A bar counts in signed 32-bit numbers: members of 2 GiB or more are shown
+// scaled down, never as a negative range.
+TEST_F(ZipReaderTest, MembersOf2GiBAndMoreGiveTheBarAPositiveRange) {
+    HiddenWindow bar(PROGRESS_CLASSA);
+    SetupArchive archive(bar.get());
+    ASSERT_TRUE(archive.open(archive_));
+    struct Case {
+        const char* member;
+        int high;
+    };
+    const Case cases[] = {
+        {"claims-2GiB.bin", static_cast<int>((twoGiB + 3) >> 1)},
+        {"claims-4GiB.bin", static_cast<int>((fourGiB + 3) >> 2)},
+    };
+    for (const Case& c : cases) {
+        // The data ends early, but the range is set before the first chunk.
+        EXPECT_FALSE(archive.extract(c.member, folder_.file("claims.bin")));
+        PBRANGE range = {};
+        SendMessageA(bar.get(), PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+        EXPECT_EQ(range.iLow, 0) << c.member;
+        EXPECT_EQ(range.iHigh, c.high) << c.member;
+    }
+}
+
+TEST(SetupArchiveBar, SizesAround2And4GiBScaleIntoTheBarsRange) {
+    const std::uint64_t maxInt = INT_MAX;
+    struct Case {
+        std::uint64_t bytes;
+        std::uint64_t memberSize;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0},
+        {16384, 40000, 16384},
+        {maxInt, maxInt, INT_MAX},
+        {twoGiB, twoGiB, 1 << 30},
+        {twoGiB / 2, twoGiB, 1 << 29},
+        {16384, twoGiB + 1, 8192},
+        {fourGiB - 1, fourGiB - 1, INT_MAX},
+        {fourGiB, fourGiB, 1 << 30},
+        {16384, fourGiB + 5, 4096},
+        {fourGiB + 5, fourGiB + 5, static_cast<int>((fourGiB + 5) >> 2)},
+        {UINT64_MAX, UINT64_MAX, INT_MAX},
+        // More bytes than the member holds are shown as its end.
+        {fourGiB, 100, 100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SetupArchive::barValue(c.bytes, c.memberSize), c.expected)
+            << c.bytes << " of " << c.memberSize;
 }
 
 TEST_F(ZipReaderTest, MissingDestinationDirectoryIsNotCreated) {

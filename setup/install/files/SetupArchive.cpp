@@ -2,19 +2,31 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <climits>
+
+int SetupArchive::barValue(std::uint64_t bytes, std::uint64_t memberSize) {
+    const std::uint64_t largest = INT_MAX;
+    int shift = 0;
+    while ((memberSize >> shift) > largest)
+        ++shift;
+    return static_cast<int>(std::min(bytes, memberSize) >> shift);
+}
+
 void SetupArchive::onProgress() {
     if (progressBar_ == nullptr)
         return;
     if (bytesWritten() == 0) {
-        SendMessageA(progressBar_, PBM_SETRANGE32, 0, static_cast<LPARAM>(memberSize()));
+        SendMessageA(progressBar_, PBM_SETRANGE32, 0, barValue(memberSize(), memberSize()));
         SendMessageA(progressBar_, PBM_SETSTEP, kChunkSize, 0);
         SendMessageA(progressBar_, PBM_SETPOS, 0, 0);
         shownBytes_ = 0;
         return;
     }
-    const std::uint32_t stride = memberSize() / kUpdatesPerMember;
+    const std::uint64_t stride = memberSize() / kUpdatesPerMember;
     if (bytesWritten() - shownBytes_ < stride && bytesWritten() < memberSize())
         return;
-    SendMessageA(progressBar_, PBM_SETPOS, static_cast<WPARAM>(bytesWritten()), 0);
+    SendMessageA(progressBar_, PBM_SETPOS,
+                 static_cast<WPARAM>(barValue(bytesWritten(), memberSize())), 0);
     shownBytes_ = bytesWritten();
 }

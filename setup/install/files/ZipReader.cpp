@@ -184,11 +184,13 @@ bool ZipReader::extractCurrent(const std::string& destination) {
         return false;
     }
 
-    unz_file_info entry;
-    lastError_ = unzGetCurrentFileInfo(archive_, &entry, nullptr, 0, nullptr, 0, nullptr, 0);
+    // The 64-bit entry: a member of 4 GiB or more states its size in a zip64
+    // field, which the 32-bit entry cuts.
+    unz_file_info64 entry;
+    lastError_ = unzGetCurrentFileInfo64(archive_, &entry, nullptr, 0, nullptr, 0, nullptr, 0);
     if (lastError_ != UNZ_OK)
         return false;
-    memberSize_ = static_cast<std::uint32_t>(entry.uncompressed_size);
+    memberSize_ = entry.uncompressed_size;
     const std::uint32_t dosDateTime = static_cast<std::uint32_t>(entry.dosDate);
 
     // minizip, built without BZip2, hands out a BZip2 member's compressed
@@ -227,7 +229,7 @@ bool ZipReader::extractCurrent(const std::string& destination) {
             lastError_ = -1;
             break;
         }
-        bytesWritten_ += static_cast<std::uint32_t>(read);
+        bytesWritten_ += static_cast<std::uint64_t>(read);
         onProgress();
     }
     // A damaged member whose data ends before the size its directory entry

@@ -70,8 +70,9 @@ public:
     static std::string makeTempFile();
 
     int lastError() const { return lastError_; }
-    std::uint32_t bytesWritten() const { return bytesWritten_; }
-    std::uint32_t memberSize() const { return memberSize_; }
+    // Sizes are 64-bit: a member may hold 4 GiB or more.
+    std::uint64_t bytesWritten() const { return bytesWritten_; }
+    std::uint64_t memberSize() const { return memberSize_; }
 
 protected:
     // Called once before the first chunk of a member is written (bytesWritten
@@ -102,6 +103,6 @@ private:
     std::map<std::string, unz_file_pos, NameOrder> members_;
     std::unique_ptr<char[]> buffer_;
     int lastError_ = 0;
-    std::uint32_t bytesWritten_ = 0;
-    std::uint32_t memberSize_ = 0;
+    std::uint64_t bytesWritten_ = 0;
+    std::uint64_t memberSize_ = 0;
 };
