@@ -163,7 +163,7 @@ TEST_F(DoubleByte, APackageInstallsIntoFoldersEndingInABackslashByteAndIsRemoved
         SetupRun setup(package);
         ASSERT_TRUE(setup.started());
         const auto code = setup.exitCode(60000);
-        ASSERT_TRUE(code);
+        ASSERT_TRUE(code) << "setup.exe did not end: did it find Setup.ini beside itself?";
         EXPECT_EQ(*code, 0u);
     }
     // Nothing lands beside the folders: no name glued to a cut character.
@@ -212,14 +212,16 @@ TEST_F(DoubleByte, TheWizardShowsTheTextsOfALanguageFileInTheCodePage) {
     const std::string welcome = ansi(u8"欢迎使用 %ProductName% 安装程序");
     writeTextFile(package / "Setup.ini",
                   "[GENERAL_INFO]\nProductName=" + ansi(u8"万特拉") +
-                      "\n[SETUP_INFO]\nDefaultInstallationPath=C:\\Vantra\n"
+                      "\n[SETUP_INFO]\nDefaultInstallationPath=C:\\Programs\\Vantra" +
+                      kSecondByteBackslash + "\n"
                       "DefaultShortcutFolderName=Vantra\nDefaultSetupLanguage=Chinese\n"
                       "SetupLanguages=Chinese\n[SYSTEM_REQUIREMENTS]\nAnyWindows=Yes\n"
                       "[DIALOGS]\nWelcomeDialog=Yes\n");
     writeTextFile(package / "Chinese.dat",
                   "[WELCOME_DIALOG]\nDialog_Title=" + welcome + "\nStatic1=" +
                       ansi(u8"本程序将在您的计算机上安装 %ProductName%。") + "\nStatic2=" +
-                      ansi(u8"建议您在继续安装之前关闭所有其他程序。") + "\nStatic3=" +
+                      ansi(u8"建议您在继续安装之前关闭所有其他程序。") +
+                      "\nStatic3=%DefaultDirectoryName%\nStatic4=" +
                       ansi(u8"单击“下一步”继续，或单击“取消”退出安装程序。") +
                       "\nNext=" + ansi(u8"下一步(&N) >") + "\nBack=" + ansi(u8"< 上一步(&B)") +
                       "\nCancel=" + ansi(u8"取消") + "\n[EXIT_SETUP_DIALOG]\nDialog_Title=" +
@@ -238,6 +240,9 @@ TEST_F(DoubleByte, TheWizardShowsTheTextsOfALanguageFileInTheCodePage) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(itemText(page, 1009), ansi(u8"本程序将在您的计算机上安装 万特拉。"));
     EXPECT_EQ(itemText(page, 1003), ansi(u8"下一步(&N) >"));
+    // The folder's name is taken after the last separator, not after the
+    // second byte of its last character.
+    EXPECT_EQ(itemText(page, 1011), "Vantra" + kSecondByteBackslash);
     Sleep(300);
     CreateDirectoryA((programDirectory() + "\\screenshots").c_str(), nullptr);
     EXPECT_TRUE(testing_support::saveScreenshot(programDirectory() +
