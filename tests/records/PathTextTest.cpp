@@ -102,13 +102,12 @@ TEST(PathText, TheSecondByteOfADoubleByteCharacterIsNoSeparator) {
         bool endsWithSeparator;
         const char* passedOver; // by the directory walk; null: no walk
     } cases[] = {
-        {"932, folder ends in 0x95 0x5C", japanese, "C:\\App\x95\x5C", "C:", "App\x95\x5C",
-         false, "C:\\"},
-        {"936, same bytes", chinese, "C:\\App\x95\x5C", "C:", "App\x95\x5C", false, "C:\\"},
-        {"single-byte, same bytes", singleByte, "C:\\App\x95\x5C", "C:\\App\x95", "", true,
+        {"932, folder ends in 0x95 0x5C", japanese, "C:\\App\x95\x5C", "C:", "App\x95\x5C", false,
          "C:\\"},
-        {"932, 0x5C second byte inside the path", japanese, "C:\\A\x95\x5C\\b.txt",
-         "C:\\A\x95\x5C", "b.txt", false, "C:\\"},
+        {"936, same bytes", chinese, "C:\\App\x95\x5C", "C:", "App\x95\x5C", false, "C:\\"},
+        {"single-byte, same bytes", singleByte, "C:\\App\x95\x5C", "C:\\App\x95", "", true, "C:\\"},
+        {"932, 0x5C second byte inside the path", japanese, "C:\\A\x95\x5C\\b.txt", "C:\\A\x95\x5C",
+         "b.txt", false, "C:\\"},
         {"932, a separator after the character", japanese, "C:\\A\x95\x5C\\", "C:\\A\x95\x5C", "",
          true, "C:\\"},
         {"932, the first character ends in 0x5C", japanese, "\x95\x5C\\A\\B", "\x95\x5C\\A", "B",
@@ -116,17 +115,16 @@ TEST(PathText, TheSecondByteOfADoubleByteCharacterIsNoSeparator) {
         {"932, no separator at all", japanese, "\x95\x5C\x95\x5C", "", "\x95\x5C\x95\x5C", false,
          nullptr},
         // 0xB1 is a single-byte katakana in 932, a lead byte in 936.
-        {"932, single-byte katakana before 0x5C", japanese, "C:\\A\xB1\\b", "C:\\A\xB1", "b",
-         false, "C:\\"},
+        {"932, single-byte katakana before 0x5C", japanese, "C:\\A\xB1\\b", "C:\\A\xB1", "b", false,
+         "C:\\"},
         {"936, lead byte 0xB1 before 0x5C", chinese, "C:\\A\xB1\\b", "C:", "A\xB1\\b", false,
          "C:\\"},
         {"932, a lead byte that ends the text", japanese, "C:\\A\\b\x95", "C:\\A", "b\x95", false,
          "C:\\"},
-        {"932, server and share ending in 0x5C", japanese,
-         "\\\\srv\x95\x5C\\share\x95\x5C\\A", "\\\\srv\x95\x5C\\share\x95\x5C", "A", false,
-         "\\\\srv\x95\x5C\\share\x95\x5C\\"},
-        {"932, a share with nothing below it", japanese, "\\\\srv\\share\x95\x5C",
-         "\\\\srv", "share\x95\x5C", false, nullptr},
+        {"932, server and share ending in 0x5C", japanese, "\\\\srv\x95\x5C\\share\x95\x5C\\A",
+         "\\\\srv\x95\x5C\\share\x95\x5C", "A", false, "\\\\srv\x95\x5C\\share\x95\x5C\\"},
+        {"932, a share with nothing below it", japanese, "\\\\srv\\share\x95\x5C", "\\\\srv",
+         "share\x95\x5C", false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -153,12 +151,14 @@ TEST(PathText, JoinAddsASeparatorAfterACharacterEndingIn0x5C) {
     EXPECT_EQ(joinPath("C:\\App\x95\x5C\\", "error.log", japanese), "C:\\App\x95\x5C\\error.log");
     // The single-byte reading glues the name to the character: the fault the
     // lead bytes prevent.
-    EXPECT_EQ(joinPath("C:\\App\x95\x5C", "error.log"), "C:\\App\x95\x5C" "error.log");
+    EXPECT_EQ(joinPath("C:\\App\x95\x5C", "error.log"), "C:\\App\x95\x5C"
+                                                        "error.log");
 }
 
 TEST(LeadByteTest, StepsByCharacters) {
     const LeadByteTest japanese = lead_bytes::japanese();
-    const std::string text = "a\x95\x5C" "b\x95";
+    const std::string text = "a\x95\x5C"
+                             "b\x95";
     EXPECT_EQ(japanese.next(text, 0), 1u);
     EXPECT_EQ(japanese.next(text, 1), 3u);
     EXPECT_EQ(japanese.next(text, 3), 4u);

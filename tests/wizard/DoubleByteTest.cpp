@@ -55,8 +55,8 @@ protected:
 // place in it.
 std::string ansi(const std::string& text) {
     std::wstring wide(text.size() + 1, L'\0');
-    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
-                    CP_UTF8, 0, text.c_str(), -1, &wide[0], static_cast<int>(wide.size()))) -
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0],
+                                                             static_cast<int>(wide.size()))) -
                 1);
     std::string bytes(wide.size() * 2 + 1, '\0');
     BOOL defaultUsed = FALSE;
@@ -141,12 +141,19 @@ TEST_F(DoubleByte, APackageInstallsIntoFoldersEndingInABackslashByteAndIsRemoved
                       "[APPLICATION_FOLDERS]\n%AppDir%\n%AppDir%\\Data" +
                       b + "\\Deep" + b +
                       "\n[APPLICATION_FILES]\n"
-                      "x," + upper + ",%AppDir%\\" + upper + ",0,0,0\n"
-                      "x," + lower + ",%AppDir%\\" + lower + ",0,0,0\n"
-                      "x," + piped + ",%AppDir%\\More" + b + "\\" + piped + ",0,0,0\n"
+                      "x," +
+                      upper + ",%AppDir%\\" + upper +
+                      ",0,0,0\n"
+                      "x," +
+                      lower + ",%AppDir%\\" + lower +
+                      ",0,0,0\n"
+                      "x," +
+                      piped + ",%AppDir%\\More" + b + "\\" + piped +
+                      ",0,0,0\n"
                       "x,uninstall.exe,%AppDir%\\uninstall.exe,0,0,0\n"
-                      "[SHORTCUTS]\ns,%AppDir%\\Links" + b + "\\Tool" + b + ",%AppDir%\\" +
-                      upper + ",,,0,1,%AppDir%\n"
+                      "[SHORTCUTS]\ns,%AppDir%\\Links" +
+                      b + "\\Tool" + b + ",%AppDir%\\" + upper +
+                      ",,,0,1,%AppDir%\n"
                       "q,%AppDir%\\Broken,x\n");
     writeTextFile(package + "\\English.dat", "[WELCOME_DIALOG]\nDialog_Title=Welcome\n");
     {
@@ -167,8 +174,7 @@ TEST_F(DoubleByte, APackageInstallsIntoFoldersEndingInABackslashByteAndIsRemoved
         EXPECT_EQ(*code, 0u);
     }
     // Nothing lands beside the folders: no name glued to a cut character.
-    EXPECT_EQ(folderNames(scratch.path()),
-              (std::set<std::string>{"Package" + b, "Tool" + b}));
+    EXPECT_EQ(folderNames(scratch.path()), (std::set<std::string>{"Package" + b, "Tool" + b}));
     EXPECT_EQ(folderNames(appDir),
               (std::set<std::string>{upper, lower, "Data" + b, "More" + b, "Links" + b,
                                      "uninstall.exe", "error.log", "setup.log"}));
@@ -184,15 +190,13 @@ TEST_F(DoubleByte, APackageInstallsIntoFoldersEndingInABackslashByteAndIsRemoved
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(static_cast<unsigned char>(log[0]), 0xA4); // encoded where it was written
     EXPECT_EQ(logSection(log, "APPFILES"),
-              (std::set<std::string>{appDir + "\\setup.log", appDir + "\\error.log",
-                                     appDir + "\\" + upper, appDir + "\\" + lower,
-                                     appDir + "\\More" + b + "\\" + piped,
-                                     appDir + "\\uninstall.exe",
-                                     appDir + "\\Links" + b + "\\Tool" + b + ".lnk"}));
+              (std::set<std::string>{
+                  appDir + "\\setup.log", appDir + "\\error.log", appDir + "\\" + upper,
+                  appDir + "\\" + lower, appDir + "\\More" + b + "\\" + piped,
+                  appDir + "\\uninstall.exe", appDir + "\\Links" + b + "\\Tool" + b + ".lnk"}));
     EXPECT_EQ(logSection(log, "APPDIR"),
               (std::set<std::string>{appDir, appDir + "\\Data" + b,
-                                     appDir + "\\Data" + b + "\\Deep" + b,
-                                     appDir + "\\More" + b}));
+                                     appDir + "\\Data" + b + "\\Deep" + b, appDir + "\\More" + b}));
     EXPECT_EQ(logSection(log, "APPFOLDERS"), (std::set<std::string>{appDir + "\\Links" + b}));
 
     // The uninstaller finds the log beside itself and takes every path in it.
@@ -213,21 +217,21 @@ TEST_F(DoubleByte, TheWizardShowsTheTextsOfALanguageFileInTheCodePage) {
     writeTextFile(package / "Setup.ini",
                   "[GENERAL_INFO]\nProductName=" + ansi(u8"万特拉") +
                       "\n[SETUP_INFO]\nDefaultInstallationPath=C:\\Programs\\Vantra" +
-                      kSecondByteBackslash + "\n"
+                      kSecondByteBackslash +
+                      "\n"
                       "DefaultShortcutFolderName=Vantra\nDefaultSetupLanguage=Chinese\n"
                       "SetupLanguages=Chinese\n[SYSTEM_REQUIREMENTS]\nAnyWindows=Yes\n"
                       "[DIALOGS]\nWelcomeDialog=Yes\n");
     writeTextFile(package / "Chinese.dat",
-                  "[WELCOME_DIALOG]\nDialog_Title=" + welcome + "\nStatic1=" +
-                      ansi(u8"本程序将在您的计算机上安装 %ProductName%。") + "\nStatic2=" +
-                      ansi(u8"建议您在继续安装之前关闭所有其他程序。") +
+                  "[WELCOME_DIALOG]\nDialog_Title=" + welcome +
+                      "\nStatic1=" + ansi(u8"本程序将在您的计算机上安装 %ProductName%。") +
+                      "\nStatic2=" + ansi(u8"建议您在继续安装之前关闭所有其他程序。") +
                       "\nStatic3=%DefaultDirectoryName%\nStatic4=" +
                       ansi(u8"单击“下一步”继续，或单击“取消”退出安装程序。") +
                       "\nNext=" + ansi(u8"下一步(&N) >") + "\nBack=" + ansi(u8"< 上一步(&B)") +
                       "\nCancel=" + ansi(u8"取消") + "\n[EXIT_SETUP_DIALOG]\nDialog_Title=" +
                       ansi(u8"退出安装") + "\nStatic1=" + ansi(u8"安装尚未完成。") +
-                      "\nResume=" + ansi(u8"继续(&R)") + "\nExit=" + ansi(u8"退出安装(&X)") +
-                      "\n");
+                      "\nResume=" + ansi(u8"继续(&R)") + "\nExit=" + ansi(u8"退出安装(&X)") + "\n");
     {
         ArchiveWriter archive(package / "setup.zip");
         archive.add("readme.txt", "read me", dosDateTime(2020, 1, 2, 3, 4, 6));

@@ -26,7 +26,7 @@ public:
     // byte on otherwise and for a lead byte that ends the text.
     std::size_t next(const std::string& text, std::size_t at) const {
         return at + 1 < text.size() && isLead(static_cast<unsigned char>(text[at])) ? at + 2
-                                                                                      : at + 1;
+                                                                                    : at + 1;
     }
 
     // Whether `at` is where a character starts, judged from `from`, which must
