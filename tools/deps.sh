@@ -18,7 +18,7 @@ packages=(
   clang libclang-rt-14-dev
   wine wine64
   xvfb xauth x11-apps imagemagick
-  fonts-wqy-microhei
+  fonts-wqy-microhei locales
   dpkg-dev bzip2
 )
 
@@ -64,5 +64,11 @@ if [ $need_src -eq 1 ]; then
   mkdir -p "$srcdir/zlib"
   tar -xf "$tarball" -C "$srcdir/zlib" --strip-components=1
   rm -rf "$srcdir/download"
+fi
+# The double-byte tests run Wine in a Chinese locale: its ANSI code page (936)
+# follows the locale, which has to exist.
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
+  echo "deps: generating the zh_CN.UTF-8 locale"
+  as_root localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi
 echo "deps: ready"

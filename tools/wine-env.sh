@@ -1,14 +1,21 @@
 # Sourced by the scripts that run Windows programs of a build under wine64:
 # a fresh prefix inside the build tree, a virtual screen, and a persistent
 # wineserver warmed up before anything else starts.
-#   wine_env_start <build folder>   sets WINEPREFIX, DISPLAY and friends
+#   wine_env_start <build folder> [prefix name]
+#                                   sets WINEPREFIX (<build>/wineprefix unless
+#                                   named), DISPLAY and friends
 #   wine_env_stop                   stops the server and the screen
+# Wine takes the ANSI code page from the locale (LC_ALL, LANG) its processes
+# start in, and one server serves a prefix: a run in another locale needs a
+# prefix of its own.
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
 
 wine_env_start() {
   local build=$1
-  export WINEPREFIX="$build/wineprefix"
+  export WINEPREFIX="$build/${2:-wineprefix}"
+  # The build's wine-run.sh (CTest's emulator) runs in the same prefix.
+  export SETUP_WINEPREFIX="$WINEPREFIX"
   export WINEDEBUG=-all
   # No offers to download Mono or Gecko: they would wait for a click forever.
   export WINEDLLOVERRIDES="mscoree,mshtml="

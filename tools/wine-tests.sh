@@ -7,4 +7,16 @@ build="$(cd "$top" && realpath -m "${SETUP_BUILD:-out/win64}")"
 . "$top/tools/wine-env.sh"
 trap wine_env_stop EXIT
 wine_env_start "$build"
-ctest --test-dir "$build" --output-on-failure -j "${JOBS:-2}" "$@"
+status=0
+ctest --test-dir "$build" --output-on-failure -j "${JOBS:-2}" -LE dbcs "$@" || status=1
+# The tests labelled dbcs need a double-byte ANSI code page: a second pass in a
+# prefix of its own, with Wine started in a Chinese locale (code page 936).
+dbcs_tests=$(ctest --test-dir "$build" -N -L dbcs "$@" | sed -n 's/^Total Tests: //p')
+wine_env_stop
+if [ "${dbcs_tests:-0}" -gt 0 ]; then
+  echo "wine-tests: the double-byte tests, in the zh_CN.UTF-8 locale"
+  export LC_ALL=zh_CN.UTF-8
+  wine_env_start "$build" wineprefix-dbcs
+  ctest --test-dir "$build" --output-on-failure -j "${JOBS:-2}" -L dbcs "$@" || status=1
+fi
+exit $status

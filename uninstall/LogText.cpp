@@ -2,6 +2,7 @@
 
 #include "setup/install/base/UninstallLog.h"
 #include "setup/records/helpers/RegistryRoot.h"
+#include "setup/records/text/PathText.h"
 
 #include <windows.h>
 
@@ -32,9 +33,18 @@ const char* pathProblem(const std::string& path) {
     const bool networkPath = path.size() >= 3 && path[0] == '\\' && path[1] == '\\';
     if (!drivePath && !networkPath)
         return "not a full path";
+    // The second byte of a double-byte character may be '|' (0x7C) and is
+    // part of a name; no byte of a path may be a control character.
+    const LeadByteTest& leads = systemLeadBytes();
+    std::string::size_type character = 0;
     for (std::string::size_type at = 0; at < path.size(); ++at) {
         const unsigned char c = static_cast<unsigned char>(path[at]);
-        if (c < 32 || std::strchr("\"<>|?*/", c) != nullptr || (c == ':' && at != 1))
+        if (c < 32)
+            return "the path holds a character no file name can have";
+        if (at != character)
+            continue;
+        character = leads.next(path, at);
+        if (std::strchr("\"<>|?*/", c) != nullptr || (c == ':' && at != 1))
             return "the path holds a character no file name can have";
     }
     return nullptr;
@@ -169,10 +179,10 @@ bool parseLogText(const std::string& text, UninstallPlan& plan, std::string& pro
                 // Folders are written without a trailing '\'; one is forgiven.
                 const bool folder =
                     section == Log::ApplicationFolders || section == Log::ApplicationDirectory;
-                if (folder && path.size() > 3 && path.back() == '\\')
+                if (folder && path.size() > 3 && endsWithSeparator(path))
                     path.pop_back();
                 reason = pathProblem(path);
-                if (reason == nullptr && path.back() == '\\')
+                if (reason == nullptr && endsWithSeparator(path))
                     reason = "not a full path";
                 if (reason == nullptr)
                     lists[section]->push_back(path);

@@ -1,6 +1,7 @@
 // uninstall.exe: removes what setup.log says the installation made. See the
 // uninstaller section of README.md for the switches and exit codes.
 #include "setup/config/WindowsVersion.h"
+#include "setup/records/helpers/AnsiCodePage.h"
 #include "setup/records/helpers/PathExists.h"
 #include "setup/records/helpers/ProgramDirectory.h"
 #include "uninstall/CommandLine.h"
@@ -106,6 +107,8 @@ int uninstall(const UninstallCommandLine& command) {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // The log's paths are read by characters of the system's code page.
+    useAnsiCodePageLeadBytes();
     const UninstallCommandLine command =
         UninstallCommandLine::parse(argumentsOf(GetCommandLineA()));
     if (command.finishing) {

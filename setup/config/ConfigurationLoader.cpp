@@ -92,7 +92,7 @@ void SetupContext::loadConfiguration() {
     setVariable("DefaultInstallationPath", installationPath);
     setAppDir(installationPath);
     // Without a '\' there is no directory name: splitPath would give the whole text.
-    setVariable("DefaultDirectoryName", installationPath.find('\\') == std::string::npos
+    setVariable("DefaultDirectoryName", lastSeparator(installationPath) == std::string::npos
                                             ? std::string()
                                             : splitPath(installationPath).name);
 

@@ -5,6 +5,7 @@
 #include "setup/records/helpers/ProgramDirectory.h"
 #include "setup/records/helpers/RegistryKey.h"
 #include "setup/records/helpers/RegistryText.h"
+#include "setup/records/text/PathText.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -25,7 +26,7 @@ std::string shellFolder(int csidl) {
     const BOOL found = SHGetPathFromIDListA(items, path);
     CoTaskMemFree(items);
     std::string folder = found ? std::string(path) : std::string();
-    if (folder.size() > 3 && folder.back() == '\\')
+    if (folder.size() > 3 && endsWithSeparator(folder))
         folder.pop_back();
     return folder;
 }

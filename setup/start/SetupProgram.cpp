@@ -2,6 +2,7 @@
 
 #include "setup/config/SetupContext.h"
 #include "setup/install/ReinstallTest.h"
+#include "setup/records/helpers/AnsiCodePage.h"
 #include "setup/records/helpers/ComInitialization.h"
 #include "setup/records/text/PathText.h"
 #include "setup/start/CommandLine.h"
@@ -105,6 +106,9 @@ void restrictDllSearchPath() {
 int runSetup(HINSTANCE instance, const std::vector<std::string>& arguments) {
     setInstanceHandle(instance);
     std::set_new_handler(outOfMemory);
+    // Before the first path is split: on Chinese or Japanese Windows a '\'
+    // byte may be the second half of a character.
+    useAnsiCodePageLeadBytes();
 
     // Built in this order and destroyed in the reverse one: the window object,
     // then COM, then the context, which finishes setup.log.

@@ -1,4 +1,5 @@
 #include "setup/config/text/IniDocument.h"
+#include "tests/records/LeadByteTables.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,30 @@ TEST(IniDocument, AnswersLikeTheScanningRules) {
         EXPECT_EQ(document.getString(c.section, c.key, "x"), c.expected) << c.text;
         EXPECT_EQ(document.lineCount(c.section), c.lineCount) << c.text;
         expectSameAnswers(c.text, {c.section}, {c.key});
+    }
+}
+
+// In 932 0x81 0x5B is one character (ー) whose second byte is '['; "[S]"
+// after it is no section start. The single-byte reading takes it as one.
+TEST(IniDocument, ASectionNeverStartsAtTheSecondByteOfACharacter) {
+    const std::string text = "[T]\r\nTitle=\x81[S]\r\nKey=inside T\r\n[S]\r\nKey=inside S\r\n"
+                             "\x95\x5C[U]\r\nKey=inside U\r\n";
+    const struct {
+        const char* label;
+        LeadByteTest leads;
+        const char* s;
+    } cases[] = {
+        {"932", lead_bytes::japanese(), "inside S"},
+        {"936", lead_bytes::chinese(), "inside S"},
+        {"single-byte", LeadByteTest(), "inside T"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const lead_bytes::SystemLeadBytesScope scope(c.leads);
+        const IniDocument document(text);
+        EXPECT_EQ(document.getString("S", "Key", "x"), c.s);
+        // After a whole character ending in 0x5C a '[' is a '[' again.
+        EXPECT_EQ(document.getString("U", "Key", "x"), "inside U");
     }
 }
 

@@ -1,4 +1,5 @@
 #include "setup/install/text/FileRecord.h"
+#include "tests/records/LeadByteTables.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,10 @@ TEST(FileRecord, FolderRecordTakesTheFirstFieldWithoutOneTrailingBackslash) {
     EXPECT_EQ(folderRecordPath("C:\\App\\\\"), "C:\\App\\");
     EXPECT_EQ(folderRecordPath("C:\\A&comma;B,ignored,fields"), "C:\\A,B");
     EXPECT_EQ(folderRecordPath(""), "");
+    // 0x95 0x5C is one character in 932: nothing to take off.
+    const LeadByteTest japanese = lead_bytes::japanese();
+    EXPECT_EQ(withoutTrailingBackslash("C:\\App\x95\x5C", japanese), "C:\\App\x95\x5C");
+    EXPECT_EQ(withoutTrailingBackslash("C:\\App\x95\x5C\\", japanese), "C:\\App\x95\x5C");
 }
 
 } // namespace

@@ -6,13 +6,21 @@
 The package folder receives setup.exe, Setup.ini, the language files, the
 licence, the readme and the pictures, and setup.zip with the product's files
 (deflated, made with zipfile). Text files get CR LF line ends, which setup's
-INI reader needs; the language files are converted from UTF-8 to Windows-1252,
-the code page setup shows them in."""
+INI reader needs; the language files are converted from UTF-8 to the ANSI code
+page of the Windows they are written for: English.dat and Deutsch.dat to
+Windows-1252, Chinese.dat to code page 936 (GBK) of simplified Chinese Windows."""
 import os
 import shutil
 import subprocess
 import sys
 import zipfile
+
+# Each language file and the code page of the Windows it is written for.
+LANGUAGE_CODE_PAGES = (
+    ("English.dat", "cp1252"),
+    ("Deutsch.dat", "cp1252"),
+    ("Chinese.dat", "cp936"),
+)
 
 
 def crlf(text):
@@ -42,8 +50,8 @@ def main(examples, build, package):
     shutil.copy(os.path.join(build, "setup.exe"), package)
     for name in ("Setup.ini", "License.rtf", "Readme.txt"):
         copy_text(os.path.join(examples, name), os.path.join(package, name))
-    for name in ("English.dat", "Deutsch.dat"):
-        copy_text(os.path.join(examples, name), os.path.join(package, name), "cp1252")
+    for name, code_page in LANGUAGE_CODE_PAGES:
+        copy_text(os.path.join(examples, name), os.path.join(package, name), code_page)
     subprocess.run([sys.executable, os.path.join(examples, "make_pictures.py"), package],
                    check=True)
 

@@ -1,5 +1,7 @@
 #include "setup/config/text/IniDocument.h"
 
+#include "setup/records/text/LeadByteTest.h"
+
 #include <algorithm>
 
 namespace {
@@ -78,14 +80,23 @@ bool IniDocument::isBlankLine(std::size_t line) const {
 
 std::vector<std::size_t> IniDocument::findEntries(const std::string& name) const {
     std::vector<std::size_t> entries;
-    const std::size_t occurrence = text_.find("[" + name + "]");
+    const std::string marker = "[" + name + "]";
+    const LeadByteTest& leads = systemLeadBytes();
+    std::size_t occurrence = text_.find(marker);
+    std::size_t header = 0;
+    for (; occurrence != std::string::npos; occurrence = text_.find(marker, occurrence + 1)) {
+        // The line holding the occurrence ends at the first CR LF at or after
+        // it. A '[' that is the second byte of a double-byte character, read
+        // from the start of its line, opens nothing.
+        header = static_cast<std::size_t>(
+            std::lower_bound(lineEnds_.begin(), lineEnds_.end(), occurrence) - lineEnds_.begin());
+        if (leads.startsCharacter(text_, occurrence, header == 0 ? 0 : lineStart(header)))
+            break;
+    }
     if (occurrence == std::string::npos)
         return entries;
-    // The line holding the occurrence ends at the first CR LF at or after it.
-    // Candidates are the terminated lines after it: the unterminated last
-    // line is blank and never an entry.
-    const auto header = static_cast<std::size_t>(
-        std::lower_bound(lineEnds_.begin(), lineEnds_.end(), occurrence) - lineEnds_.begin());
+    // Candidates are the terminated lines after the header: the unterminated
+    // last line is blank and never an entry.
     // One pass finds where the section ends and how many entries it has, so
     // that a long section's list is allocated once.
     std::size_t end = header + 1;

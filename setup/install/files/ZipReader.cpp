@@ -1,6 +1,7 @@
 #include "setup/install/files/ZipReader.h"
 
 #include "setup/records/helpers/ProgramDirectory.h"
+#include "setup/records/text/LeadByteTest.h"
 
 #include <windows.h>
 
@@ -129,15 +130,21 @@ void ZipReader::indexMembers() {
 }
 
 bool ZipReader::NameOrder::less(const char* a, const char* b) {
+    const LeadByteTest& leads = systemLeadBytes();
+    // Whether the bytes at hand are the second ones of a double-byte
+    // character; the names agree up to them, so this holds for both.
+    bool secondByte = false;
     for (;; ++a, ++b) {
         unsigned char x = static_cast<unsigned char>(*a);
         unsigned char y = static_cast<unsigned char>(*b);
-        if (x >= 'a' && x <= 'z')
+        if (!secondByte && x >= 'a' && x <= 'z')
             x = static_cast<unsigned char>(x - 0x20);
-        if (y >= 'a' && y <= 'z')
+        if (!secondByte && y >= 'a' && y <= 'z')
             y = static_cast<unsigned char>(y - 0x20);
         if (x != y || x == 0)
             return x < y;
+        // A lead byte is never a letter, so the folded byte tells as well.
+        secondByte = !secondByte && leads.isLead(x);
     }
 }
 

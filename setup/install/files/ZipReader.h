@@ -81,7 +81,9 @@ protected:
 
 private:
     // Orders names by their bytes with the ASCII letters a to z taken as upper
-    // case, so that equivalent names are exactly minizip's equal names.
+    // case, so that equivalent names are minizip's equal names; the second
+    // byte of a double-byte character of the system's code page is no letter
+    // and is compared as it is.
     struct NameOrder {
         using is_transparent = void;
         bool operator()(const std::string& a, const std::string& b) const {

@@ -1,5 +1,6 @@
 #include "setup/install/text/FileRecord.h"
 
+#include "setup/records/text/PathText.h"
 #include "setup/records/text/RecordFieldCursor.h"
 #include "setup/records/text/TextNumber.h"
 
@@ -17,8 +18,8 @@ bool parseFileRecord(const std::string& record, FileRecord& file) {
     return true;
 }
 
-std::string withoutTrailingBackslash(const std::string& path) {
-    if (!path.empty() && path.back() == '\\')
+std::string withoutTrailingBackslash(const std::string& path, const LeadByteTest& leads) {
+    if (endsWithSeparator(path, leads))
         return path.substr(0, path.size() - 1);
     return path;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "setup/records/text/LeadByteTest.h"
+
 #include <string>
 
 // The text rules of file and folder records. Plain C++, no platform calls.
@@ -45,5 +47,7 @@ bool parseFileRecord(const std::string& record, FileRecord& file);
 // and one trailing '\' removed. Further fields are ignored.
 std::string folderRecordPath(const std::string& record);
 
-// The path without one trailing '\'.
-std::string withoutTrailingBackslash(const std::string& path);
+// The path without one trailing '\' (a separator, not the second byte of a
+// double-byte character).
+std::string withoutTrailingBackslash(const std::string& path,
+                                     const LeadByteTest& leads = systemLeadBytes());

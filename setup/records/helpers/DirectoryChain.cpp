@@ -1,6 +1,7 @@
 #include "setup/records/helpers/DirectoryChain.h"
 
 #include "setup/records/helpers/PathExists.h"
+#include "setup/records/text/LeadByteTest.h"
 
 namespace {
 
@@ -22,10 +23,14 @@ DWORD createDirectoryChain(const std::string& path, std::string::size_type walkS
         return GetLastError();
 
     // Each level is the path cut short at one '\': the copy is ended there for
-    // the call and mended after it.
+    // the call and mended after it. The path is read a character at a time
+    // from its start, so that the second byte of a double-byte character is
+    // never taken for a '\'.
+    const LeadByteTest& leads = systemLeadBytes();
     std::string level = path;
-    for (std::string::size_type at = path.find('\\', walkStart);
-         at != std::string::npos && at + 1 < path.size(); at = path.find('\\', at + 1)) {
+    for (std::string::size_type at = 0; at + 1 < path.size(); at = leads.next(path, at)) {
+        if (at < walkStart || path[at] != '\\')
+            continue;
         level[at] = '\0';
         if (createLevel(level.c_str()))
             created(path.substr(0, at));

@@ -16,7 +16,9 @@ using CreatedLevel = std::function<void(const std::string& level)>;
 // Creates the directory `path` (without a trailing '\') with its missing
 // levels. The whole path is tried first; when that fails and `walkStart` is
 // not npos, the walk goes down one level at a time: the text before each '\'
-// at or after `walkStart` (a '\' that ends the path excepted) is created, and
+// at or after `walkStart` (a '\' that ends the path excepted, and a byte 0x5C
+// that is the second half of a double-byte character of the system's code
+// page is no '\') is created, and
 // finally the whole path again. A level that cannot be created, most often
 // because it exists, is passed over. Memory stays that of one path, whatever
 // the number of levels.

@@ -2,6 +2,7 @@
 
 #include "setup/config/SetupContext.h"
 #include "setup/install/WizardCommands.h"
+#include "setup/records/text/PathText.h"
 #include "setup/wizard/framework/Controls.h"
 #include "setup/wizard/framework/FolderBrowser.h"
 #include "setup/wizard/resources/Resources.h"
@@ -96,9 +97,7 @@ void TargetDirectoryPage::browse() {
                                          context().getVariable("ChooseDirTitle", true));
     if (folder.empty())
         return;
-    if (folder.back() != '\\')
-        folder += '\\';
-    folder += context().getVariable("DefaultDirectoryName", true);
+    folder = joinPath(folder, context().getVariable("DefaultDirectoryName", true));
     if (folder.size() > kLongestPath) {
         MessageBeep(MB_ICONWARNING);
         return;
