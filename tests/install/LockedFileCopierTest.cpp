@@ -246,6 +246,10 @@ TEST(WinInitRename, NewEntriesComeFirstInTheRenameSection) {
         {"[boot]\r\nx=1", "[boot]\r\nx=1\r\n[Rename]\r\n" + entry},
         // The header is matched exactly.
         {"[rename]\r\n", "[rename]\r\n[Rename]\r\n" + entry},
+        // Only at a line start: inside a line, the '[' may be the second byte
+        // of a double-byte character ending a path.
+        {"[boot]\r\nx=C:\\\x81[Rename]\r\n",
+         "[boot]\r\nx=C:\\\x81[Rename]\r\n[Rename]\r\n" + entry},
     };
     int index = 0;
     for (const Case& c : cases) {

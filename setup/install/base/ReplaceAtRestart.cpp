@@ -106,8 +106,14 @@ bool addWinInitRename(const std::string& winInitPath, const std::string& destina
         }
         char* const text = view.get();
         char* const end = text + oldSize;
-        char* const header =
-            std::search(text, end, renameHeader, renameHeader + renameHeaderLength);
+        // The header counts only at the start of a line: elsewhere its '[' may
+        // be the second byte of a double-byte character in a path.
+        char* header = text;
+        for (;; ++header) {
+            header = std::search(header, end, renameHeader, renameHeader + renameHeaderLength);
+            if (header == end || header == text || header[-1] == '\n')
+                break;
+        }
         if (header != end) {
             // New entries go first: right after the header line.
             char* const insertAt = header + renameHeaderLength;
