@@ -51,6 +51,9 @@ WINE32="$sysroot/usr/lib/wine/wine"
 # The 64-bit loader's copy in the sysroot starts 32-bit programs with the
 # 32-bit loader beside it.
 WINE="$sysroot/usr/lib/wine/wine64"
+# The prefix's first boot could not register the 32-bit half (its COM classes
+# under Wow6432Node, the shell link among them); an update from here can.
+"$WINE" wineboot -u </dev/null >/dev/null 2>&1
 
 windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
 linux_path() { local p=${1#[Cc]:}; echo "$WINEPREFIX/drive_c${p//\\//}"; }
@@ -74,10 +77,14 @@ scenario() {
 }
 
 # 1. The critical-section guard: the hand-made structured exception frame of
-# the 32-bit build, faults turned into the library's error.
+# the 32-bit build, faults turned into the library's error. The test with a
+# second thread stays out: a second thread of the 32-bit Wine brings qemu
+# itself down (signal 11), whatever the program does.
 critical_section_guard() {
   (cd "$tests32/tests" &&
-    "$WINE32" thread_tests.exe --gtest_filter='CritSect.*:GuardedCall.*' </dev/null | tr -d '\r')
+    "$WINE32" thread_tests.exe \
+      --gtest_filter='CritSect.*:GuardedCall.*:-CritSect.KeepsOutOtherThreads*' </dev/null |
+    tr -d '\r')
 }
 
 # check <what> <command...>: prints the line and counts a failure.
@@ -112,8 +119,9 @@ PY
   # "newer version" keeps it.
   app=$(linux_path 'C:\Acme Emu')
   mkdir -p "$app"
-  for name in replaced kept; do
-    { cat "$build32/examples/vantrafx.dll"; printf 'planted'; } >"$app/$name.dll"
+  local copy
+  for copy in replaced kept; do
+    { cat "$build32/examples/vantrafx.dll"; printf 'planted'; } >"$app/$copy.dll"
   done
 
   local status=0
@@ -134,6 +142,7 @@ PY
   local link
   link=$(find "$WINEPREFIX/drive_c" -name 'Acme Readme.lnk' 2>/dev/null | head -n 1)
   check "shortcut ${link#"$WINEPREFIX"/} to readme.txt" grep -qa 'readme.txt' "${link:-/nonexistent}"
+  check "error.log records no failure" test ! -s "$app/error.log"
   check "INI entry [Main] Version=2.1" grep -qx $'Version=2.1\r' "$app/acme.ini"
   check "setup.log encoded (first byte a4)" \
     test "$(head -c 1 "$app/setup.log" 2>/dev/null | od -An -tx1 | tr -d ' ')" = a4
