@@ -124,8 +124,14 @@ PY
     { cat "$build32/examples/vantrafx.dll"; printf 'planted'; } >"$app/$copy.dll"
   done
 
+  # Unattended means no window waits for anyone: a box that does is killed
+  # with the run, after a picture of the screen.
   local status=0
-  (cd "$package" && "$WINE32" setup.exe </dev/null) || status=$?
+  (cd "$package" && timeout 120 "$WINE32" setup.exe </dev/null) || status=$?
+  if [ $status -eq 124 ]; then
+    xwd -root -silent -display "$DISPLAY" | convert xwd:- "$stage/timeout.png" || true
+    echo "  setup.exe did not end within 120 s: see ${stage#"$top"/}/timeout.png"
+  fi
   check_failures=0
   check "setup.exe ended with 0 (got $status)" test "$status" -eq 0
   check "folder Data" test -d "$app/Data"

@@ -25,7 +25,7 @@ using testing_support::staticTexts;
 using testing_support::waitForWindow;
 
 // A 32-bit process start costs seconds under the emulator, not milliseconds.
-constexpr DWORD kStartMs = 180000;
+constexpr DWORD kStartMs = 60000;
 
 std::string i686Program(const char* name) {
     const char* folder = std::getenv("SETUP_I686_DIR");
