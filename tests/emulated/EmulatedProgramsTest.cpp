@@ -53,9 +53,9 @@ TEST(EmulatedVantra, WithoutASpreadsheetApplicationShowsItsBoxAndEndsWithOne) {
     ASSERT_NE(box, nullptr);
     const std::vector<std::string> texts = staticTexts(box);
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back().rfind(
-                  "Could not start the spreadsheet application (Excel.Application).", 0),
-              0u)
+    EXPECT_EQ(
+        texts.back().rfind("Could not start the spreadsheet application (Excel.Application).", 0),
+        0u)
         << texts.back();
     EXPECT_NE(texts.back().find("Error 0x800401F3: Invalid class string"), std::string::npos)
         << texts.back();

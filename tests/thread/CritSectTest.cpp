@@ -36,8 +36,7 @@ TEST(CritSect, KeepsOutOtherThreadsAndNestsOnTheSameThread) {
 // that the platform's own critical-section calls fault when they write to it.
 class GuardedPage {
 public:
-    GuardedPage()
-        : page_(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
+    GuardedPage() : page_(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
     ~GuardedPage() { VirtualFree(page_, 0, MEM_RELEASE); }
     GuardedPage(const GuardedPage&) = delete;
     GuardedPage& operator=(const GuardedPage&) = delete;
@@ -60,8 +59,8 @@ TEST(CritSect, AFaultInsideThePlatformCallBecomesTheLibrarysError) {
     ASSERT_NE(page.memory(), nullptr);
 
     ASSERT_TRUE(page.protect(PAGE_READONLY));
-    EXPECT_EQ(errorOf<thread::CritSect::Error>(
-                  "class CritSect", [&] { new (page.memory()) thread::CritSect(); }),
+    EXPECT_EQ(errorOf<thread::CritSect::Error>("class CritSect",
+                                               [&] { new (page.memory()) thread::CritSect(); }),
               "Can't create critical section.");
 
     ASSERT_TRUE(page.protect(PAGE_READWRITE));
