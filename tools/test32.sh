@@ -77,9 +77,11 @@ scenario() {
 }
 
 # 1. The critical-section guard: the hand-made structured exception frame of
-# the 32-bit build, faults turned into the library's error. The test with a
-# second thread stays out: a second thread of the 32-bit Wine brings qemu
-# itself down (signal 11), whatever the program does.
+# the 32-bit build, faults turned into the library's error. The test of two
+# threads contending for the section stays out: under the emulator two 32-bit
+# threads that wait for one critical section bring qemu itself down (signal
+# 11) or lose Wine's server connection, also in a plain C program without the
+# guard; the other tests with threads run fine there.
 critical_section_guard() {
   (cd "$tests32/tests" &&
     "$WINE32" thread_tests.exe \
