@@ -1,6 +1,6 @@
 # The commands of the project. Every one installs what it needs first.
 MAKEFLAGS += --no-print-directory
-.PHONY: all deps build test native-test wine-test bench format fuzz demo clean
+.PHONY: all deps build test native-test wine-test test32 bench format fuzz demo clean
 
 all: build
 
@@ -10,11 +10,13 @@ deps:
 build: deps
 	@tools/build.sh
 
-# Native sanitizer tests first, then every test under Wine; fails if either does.
+# Native sanitizer tests first, then every test under Wine, then the i686
+# programs by emulation; fails if any of them does.
 test: deps build
 	@status=0; \
 	tools/native-tests.sh || status=1; \
 	tools/wine-tests.sh || status=1; \
+	tools/test32.sh || status=1; \
 	exit $$status
 
 native-test: deps
@@ -22,6 +24,10 @@ native-test: deps
 
 wine-test: build
 	@tools/wine-tests.sh
+
+# The shipped i686 programs in a few whole scenarios under the emulated 32-bit Wine.
+test32: deps build
+	@tools/test32.sh
 
 bench: deps build
 	@tools/bench.sh
@@ -41,4 +47,4 @@ demo:
 	@tools/demo.sh
 
 clean:
-	rm -rf out/win32 out/win64 out/native out/fuzz
+	rm -rf out/win32 out/win32-tests out/win64 out/native out/fuzz

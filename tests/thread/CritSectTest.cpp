@@ -1,9 +1,11 @@
 #include "setup/thread/CritSect.h"
 #include "setup/thread/GuardedCall.h"
+#include "tests/thread/ThreadErrors.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -28,6 +30,49 @@ TEST(CritSect, KeepsOutOtherThreadsAndNestsOnTheSameThread) {
     a.join();
     b.join();
     EXPECT_EQ(counter, 40000);
+}
+
+// A page that holds one CritSect and that the test can make read-only, so
+// that the platform's own critical-section calls fault when they write to it.
+class GuardedPage {
+public:
+    GuardedPage() : page_(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
+    ~GuardedPage() { VirtualFree(page_, 0, MEM_RELEASE); }
+    GuardedPage(const GuardedPage&) = delete;
+    GuardedPage& operator=(const GuardedPage&) = delete;
+
+    void* memory() const { return page_; }
+    bool protect(DWORD protection) {
+        DWORD previous = 0;
+        return VirtualProtect(page_, 4096, protection, &previous) != FALSE;
+    }
+
+private:
+    void* page_;
+};
+
+// The structured exception raised inside InitializeCriticalSection and
+// EnterCriticalSection comes back as the library's error, and the thread goes on.
+TEST(CritSect, AFaultInsideThePlatformCallBecomesTheLibrarysError) {
+    using thread_tests::errorOf;
+    GuardedPage page;
+    ASSERT_NE(page.memory(), nullptr);
+
+    ASSERT_TRUE(page.protect(PAGE_READONLY));
+    EXPECT_EQ(errorOf<thread::CritSect::Error>("class CritSect",
+                                               [&] { new (page.memory()) thread::CritSect(); }),
+              "Can't create critical section.");
+
+    ASSERT_TRUE(page.protect(PAGE_READWRITE));
+    thread::CritSect* section = new (page.memory()) thread::CritSect();
+    ASSERT_TRUE(page.protect(PAGE_READONLY));
+    EXPECT_EQ(errorOf<thread::CritSect::Error>("class CritSect", [&] { section->lock(); }),
+              "Can't lock critical section.");
+    ASSERT_TRUE(page.protect(PAGE_READWRITE));
+    // The failed call changed nothing: the section still works.
+    section->lock();
+    section->unlock();
+    section->~CritSect();
 }
 
 TEST(GuardedCall, ReturnsTrueAfterANormalCall) {

@@ -38,9 +38,11 @@ bool waitForFile(const std::string& path, DWORD timeoutMs) {
     return true;
 }
 
-SetupRun::SetupRun(const std::string& packageFolder, const std::vector<std::string>& arguments) {
+SetupRun::SetupRun(const std::string& packageFolder, const std::vector<std::string>& arguments,
+                   const std::string& program) {
     const std::string setup = packageFolder + "\\setup.exe";
-    CopyFileA((programDirectory() + "\\..\\setup.exe").c_str(), setup.c_str(), FALSE);
+    const std::string source = program.empty() ? programDirectory() + "\\..\\setup.exe" : program;
+    CopyFileA(source.c_str(), setup.c_str(), FALSE);
     std::string commandLine = "\"" + setup + "\"";
     for (const std::string& argument : arguments)
         commandLine += " \"" + argument + "\"";

@@ -27,9 +27,11 @@ bool waitForFile(const std::string& path, DWORD timeoutMs = 10000);
 
 // setup.exe copied into a package folder and started there, the folder being
 // its current folder too. Killed if it still runs when the object goes.
+// `program` names another setup.exe to copy than the one of this build.
 class SetupRun {
 public:
-    SetupRun(const std::string& packageFolder, const std::vector<std::string>& arguments = {});
+    SetupRun(const std::string& packageFolder, const std::vector<std::string>& arguments = {},
+             const std::string& program = "");
     ~SetupRun();
     SetupRun(const SetupRun&) = delete;
     SetupRun& operator=(const SetupRun&) = delete;
