@@ -119,12 +119,17 @@ protected:
 
     // Starts the run and handles this thread's messages until the page has
     // a command (or a minute has passed); then makes sure the worker ended.
-    void install(InUseQuestion* question = nullptr) {
-        InstallEngine engine(page_.get(), *context_, overallBar_.get(), itemBar_.get(),
+    void install(InUseQuestion* question = nullptr) { installOn(page_, question); }
+
+    // The same on a page of the caller's, for tests of several runs; the
+    // failure the run reported.
+    std::string installOn(PageWindow& page, InUseQuestion* question = nullptr) {
+        InstallEngine engine(page.get(), *context_, overallBar_.get(), itemBar_.get(),
                              statusText_.get(), question);
         engine.start();
-        pumpMessagesUntil([this] { return !page_.commands().empty(); }, 60000);
+        pumpMessagesUntil([&page] { return !page.commands().empty(); }, 60000);
         EXPECT_EQ(engine.wait(10000), WAIT_OBJECT_0);
+        return engine.failure();
     }
 
     // The one command the page received.
@@ -352,14 +357,10 @@ TEST_F(InstallEngineTest, AnEmptyApplicationFolderIsRefused) {
         context_->setVariable("Imitation", imitation);
         context_->setAppDir("");
         PageWindow page;
-        InstallEngine engine(page.get(), *context_, overallBar_.get(), itemBar_.get(),
-                             statusText_.get());
-        engine.start();
-        pumpMessagesUntil([&page] { return !page.commands().empty(); }, 60000);
+        const std::string failure = installOn(page);
         ASSERT_EQ(page.commands().size(), 1u);
         EXPECT_EQ(page.commands()[0].first, static_cast<WPARAM>(WZ_INSTALL_DONE));
-        EXPECT_EQ(engine.wait(10000), WAIT_OBJECT_0);
-        EXPECT_EQ(engine.failure(), "No installation folder is set: nothing was installed");
+        EXPECT_EQ(failure, "No installation folder is set: nothing was installed");
 
         EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, testKey_));
         EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, uninstallKey + product_));
@@ -390,15 +391,11 @@ TEST_F(InstallEngineTest, AFailedArchiveStillLogsAndEndsNormally) {
             ASSERT_TRUE(writeFile(package_.file("setup.zip"), "not an archive"));
         }
         PageWindow page;
-        InstallEngine engine(page.get(), *context_, overallBar_.get(), itemBar_.get(),
-                             statusText_.get());
-        engine.start();
-        pumpMessagesUntil([&page] { return !page.commands().empty(); }, 60000);
+        const std::string failure = installOn(page);
         ASSERT_EQ(page.commands().size(), 1u);
         EXPECT_EQ(page.commands()[0].first, static_cast<WPARAM>(WZ_INSTALL_DONE));
-        EXPECT_EQ(engine.wait(10000), WAIT_OBJECT_0);
         // The page learns that the run failed, and why.
-        EXPECT_EQ(engine.failure(), "File not found: \"setup.zip\"");
+        EXPECT_EQ(failure, "File not found: \"setup.zip\"");
 
         EXPECT_FALSE(fileExists(app_ + "\\readme.txt"));
         EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, testKey_));
