@@ -141,6 +141,17 @@ protected:
         return page_.commands()[0].first;
     }
 
+    // An imitation run of one section of 100 file records: long enough, at
+    // 50 ms a record, to be stopped in its middle.
+    void loadImitationOfManyRecords() {
+        std::string files = "[APPLICATION_FILES]\n";
+        for (int record = 0; record < 100; ++record)
+            files += "x,readme.txt,%AppDir%\\r" + std::to_string(record) + ".txt,0,0,0\n";
+        writePackage("EnableUninstaller=Yes\n", files);
+        context_ = package_.load();
+        context_->setVariable("Imitation", "Yes");
+    }
+
     std::string header() const {
         std::string text = "[COMMON]\r\nApplication_Name=" + product_ + "\r\n";
         for (int line = 0; line < 13; ++line)
@@ -291,12 +302,7 @@ TEST_F(InstallEngineTest, AbortForAFileInUseEndsTheRun) {
 // stop() ends a run at its next record and waits for the worker, while the
 // worker still sends its updates to the bars this thread owns.
 TEST_F(InstallEngineTest, StopEndsARunningInstallation) {
-    std::string files = "[APPLICATION_FILES]\n";
-    for (int record = 0; record < 100; ++record)
-        files += "x,readme.txt,%AppDir%\\r" + std::to_string(record) + ".txt,0,0,0\n";
-    writePackage("EnableUninstaller=Yes\n", files);
-    context_ = package_.load();
-    context_->setVariable("Imitation", "Yes");
+    loadImitationOfManyRecords();
 
     auto engine = std::make_unique<InstallEngine>(page_.get(), *context_, overallBar_.get(),
                                                   itemBar_.get(), statusText_.get());
@@ -318,12 +324,7 @@ TEST_F(InstallEngineTest, StopEndsARunningInstallation) {
 // this thread, so the worker steps only while this thread handles messages;
 // the stop comes once the run is well inside its section.
 TEST_F(InstallEngineTest, StopEndsAnImitationAtItsNextRecord) {
-    std::string files = "[APPLICATION_FILES]\n";
-    for (int record = 0; record < 100; ++record)
-        files += "x,readme.txt,%AppDir%\\r" + std::to_string(record) + ".txt,0,0,0\n";
-    writePackage("EnableUninstaller=Yes\n", files);
-    context_ = package_.load();
-    context_->setVariable("Imitation", "Yes");
+    loadImitationOfManyRecords();
 
     InstallEngine engine(page_.get(), *context_, overallBar_.get(), itemBar_.get(),
                          statusText_.get());

@@ -105,6 +105,16 @@ std::string uniqueName(const std::string& prefix) {
            std::to_string(GetCurrentProcessId());
 }
 
+bool waitUntilRemoved(const std::string& path, unsigned long timeoutMs) {
+    const DWORD start = GetTickCount();
+    while (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
 bool writeTextFile(const std::string& path, const std::string& text) {
     std::string bytes;
     for (char c : text) {

@@ -43,6 +43,9 @@ bool fileExists(const std::string& path);
 bool directoryExists(const std::string& path);
 // The folder of the running test program, where its fixtures lie.
 std::string programDirectory();
+// Waits until nothing has the path any more (a program that removes it in the
+// background); false on time-out.
+bool waitUntilRemoved(const std::string& path, unsigned long timeoutMs = 15000);
 
 // A name no other test process uses at the same time: `prefix`, the running
 // test's name and the process id. Named kernel objects, registry keys and

@@ -94,14 +94,4 @@ std::string registryTree(HKEY root, const std::string& subkey) {
     return tree;
 }
 
-bool waitUntilRemoved(const std::string& path, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    while (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep(50);
-    }
-    return true;
-}
-
 } // namespace uninstall_tests

@@ -5,6 +5,7 @@
 // after.
 
 #include "tests/support/Processes.h"
+#include "tests/support/TestFiles.h"
 
 #include <windows.h>
 
@@ -37,7 +38,6 @@ std::string fileTree(const std::string& folder);
 // The key with its values and subkeys, one line each; empty when it is missing.
 std::string registryTree(HKEY root, const std::string& subkey);
 
-// Waits until nothing has the path any more; false on time-out.
-bool waitUntilRemoved(const std::string& path, DWORD timeoutMs = 15000);
+using testing_support::waitUntilRemoved;
 
 } // namespace uninstall_tests

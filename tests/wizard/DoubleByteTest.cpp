@@ -10,6 +10,7 @@
 #include "tests/support/Registry.h"
 #include "tests/support/TestFiles.h"
 #include "tests/wizard/WizardTestSupport.h"
+#include "uninstall/LogText.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -84,11 +85,10 @@ std::set<std::string> folderNames(const std::string& folder) {
     return names;
 }
 
-// The lines of one section of a setup.log, encoded or not.
+// The lines of one section of a setup.log, encoded or not, decoded as the
+// uninstaller decodes it.
 std::set<std::string> logSection(std::string log, const std::string& section) {
-    if (!log.empty() && static_cast<unsigned char>(log[0]) == 0xA4)
-        for (char& c : log)
-            c = static_cast<char>(255 - static_cast<unsigned char>(c));
+    EXPECT_TRUE(decodeLogBytes(log));
     std::set<std::string> lines;
     bool inside = false;
     for (std::string::size_type start = 0; start < log.size();) {
@@ -103,15 +103,6 @@ std::set<std::string> logSection(std::string log, const std::string& section) {
             lines.insert(line);
     }
     return lines;
-}
-
-bool waitUntilGone(const std::string& path) {
-    for (int i = 0; i < 150; ++i) {
-        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-            return true;
-        Sleep(100);
-    }
-    return false;
 }
 
 // A package in a folder whose name ends in a character with the second byte
@@ -201,7 +192,7 @@ TEST_F(DoubleByte, APackageInstallsIntoFoldersEndingInABackslashByteAndIsRemoved
 
     // The uninstaller finds the log beside itself and takes every path in it.
     EXPECT_EQ(testing_support::runProcess("\"" + appDir + "\\uninstall.exe\" /S", 60000), 0);
-    EXPECT_TRUE(waitUntilGone(appDir));
+    EXPECT_TRUE(testing_support::waitUntilRemoved(appDir));
     EXPECT_EQ(folderNames(scratch.path()), (std::set<std::string>{"Package" + b}));
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, uninstallKey));
     deleteKeyTree(HKEY_LOCAL_MACHINE, uninstallKey);
