@@ -8,7 +8,7 @@
 #include "setup/config/SetupContext.h"
 #include "setup/install/files/FileInstaller.h"
 #include "setup/install/files/SetupArchive.h"
-#include "setup/install/base/UninstallLog.h"
+#include "setup/log/UninstallLog.h"
 #include "tests/install/ArchiveWriter.h"
 
 #include <windows.h>

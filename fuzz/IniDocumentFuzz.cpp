@@ -4,7 +4,7 @@
 // ']' in the document is asked as a section, and every key of its entry
 // lines as a key.
 #include "fuzz/FuzzCheck.h"
-#include "setup/config/text/IniDocument.h"
+#include "setup/text/IniDocument.h"
 
 #include <cstddef>
 #include <cstdint>

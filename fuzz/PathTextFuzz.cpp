@@ -2,8 +2,8 @@
 // are also joined as a directory and a name. The path is read in a
 // single-byte code page and in the double-byte code page 936.
 #include "fuzz/FuzzCheck.h"
-#include "setup/install/text/FileRecord.h"
-#include "setup/records/text/PathText.h"
+#include "setup/text/FileRecord.h"
+#include "setup/text/PathText.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // is one record, split by both kinds of cursor; every field is read as
 // numbers in several bases and as the bytes of a binary registry value.
 #include "fuzz/FuzzCheck.h"
-#include "setup/records/text/RecordFieldCursor.h"
-#include "setup/records/text/TextNumber.h"
-#include "tests/records/CommaEscapeReference.h"
+#include "setup/text/RecordFieldCursor.h"
+#include "setup/text/TextNumber.h"
+#include "tests/text/CommaEscapeReference.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // read once, and so inserted empty); the last line is the text to expand.
 // Each variable's typed reads are compared too.
 #include "fuzz/FuzzCheck.h"
-#include "setup/config/text/VariableTable.h"
+#include "setup/text/VariableTable.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "uninstall/FileRemover.h"
 
-#include "setup/records/helpers/PathExists.h"
+#include "setup/platform/PathExists.h"
 
 #include <windows.h>
 

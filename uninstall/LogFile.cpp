@@ -1,7 +1,7 @@
 #include "uninstall/LogFile.h"
 
-#include "setup/records/helpers/FileHandle.h"
-#include "setup/records/helpers/PathExists.h"
+#include "setup/platform/FileHandle.h"
+#include "setup/platform/PathExists.h"
 #include "uninstall/LogText.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "uninstall/LogText.h"
 
-#include "setup/install/base/UninstallLog.h"
-#include "setup/records/helpers/RegistryRoot.h"
-#include "setup/records/text/PathText.h"
+#include "setup/log/UninstallLog.h"
+#include "setup/platform/RegistryRoot.h"
+#include "setup/text/PathText.h"
 
 #include <windows.h>
 

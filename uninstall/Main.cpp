@@ -1,15 +1,15 @@
 // uninstall.exe: removes what setup.log says the installation made. See the
 // uninstaller section of README.md for the switches and exit codes.
-#include "setup/config/WindowsVersion.h"
-#include "setup/records/helpers/AnsiCodePage.h"
-#include "setup/records/helpers/PathExists.h"
-#include "setup/records/helpers/ProgramDirectory.h"
+#include "setup/platform/AnsiCodePage.h"
+#include "setup/platform/PathExists.h"
+#include "setup/platform/ProgramDirectory.h"
+#include "setup/platform/WindowsVersion.h"
 #include "uninstall/CommandLine.h"
 #include "uninstall/ExitCodes.h"
 #include "uninstall/LogFile.h"
 #include "uninstall/SelfRemoval.h"
-#include "uninstall/Uninstaller.h"
 #include "uninstall/UninstallWindows.h"
+#include "uninstall/Uninstaller.h"
 
 #include <windows.h>
 

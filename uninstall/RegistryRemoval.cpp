@@ -1,7 +1,7 @@
 #include "uninstall/RegistryRemoval.h"
 
-#include "setup/records/helpers/RegistryKey.h"
-#include "setup/records/helpers/RegistryRoot.h"
+#include "setup/platform/RegistryKey.h"
+#include "setup/platform/RegistryRoot.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 #include "uninstall/SelfRemoval.h"
 
-#include "setup/records/helpers/PathExists.h"
-#include "setup/records/helpers/ProgramDirectory.h"
+#include "setup/platform/PathExists.h"
+#include "setup/platform/ProgramDirectory.h"
 #include "setup/thread/OwnedHandle.h"
 
 #include <vector>

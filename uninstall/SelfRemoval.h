@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/install/base/ReplaceAtRestart.h"
+#include "setup/system/ReplaceAtRestart.h"
 
 #include <windows.h>
 

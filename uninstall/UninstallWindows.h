@@ -1,7 +1,6 @@
 #pragma once
 
 #include "uninstall/RemovalReport.h"
-#include "uninstall/SharedFileQuestion.h"
 #include "uninstall/UninstallTexts.h"
 #include "uninstall/Uninstaller.h"
 

@@ -1,11 +1,10 @@
 #include "uninstall/Uninstaller.h"
 
-#include "setup/install/base/RunAppRecord.h"
-#include "setup/install/base/SharedDll.h"
-#include "setup/records/helpers/PathExists.h"
+#include "setup/platform/PathExists.h"
+#include "setup/system/RunAppRecord.h"
+#include "setup/system/SharedDll.h"
 #include "uninstall/FileRemover.h"
 #include "uninstall/RegistryRemoval.h"
-#include "uninstall/SharedFileQuestion.h"
 
 Uninstaller::Uninstaller(const UninstallPlan& plan, const std::string& logPath,
                          const std::string& programPath, const std::string& registrationProgram,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/install/base/ReplaceAtRestart.h"
+#include "setup/system/ReplaceAtRestart.h"
 #include "uninstall/PathSet.h"
 #include "uninstall/RemovalReport.h"
 #include "uninstall/UninstallPlan.h"
@@ -9,7 +9,17 @@
 #include <string>
 #include <vector>
 
-class SharedFileQuestion;
+// What the removal asks while it decides: whether to remove a shared file that
+// no program counts any more. The counts are kept by every installer on the
+// machine and are not always right, so keeping the file is the safe answer.
+// The windows of an interactive run answer it; how far the removal is goes to
+// the Progress that run() is given.
+class SharedFileQuestion {
+public:
+    virtual ~SharedFileQuestion() = default;
+    // True: remove the file.
+    virtual bool removeUnusedSharedFile(const std::string& path) = 0;
+};
 
 // Removes what the log names, in the reverse order of the installation: the
 // before-uninstall program, the registrations of the DLLs that go, the

@@ -5,9 +5,9 @@
 
 #include "setup/config/DialogTexts.h"
 #include "setup/config/FolderVariables.h"
-#include "setup/config/WaitCursor.h"
-#include "setup/install/base/RunAppRecord.h"
-#include "setup/records/text/PathText.h"
+#include "setup/platform/WaitCursor.h"
+#include "setup/system/RunAppRecord.h"
+#include "setup/text/PathText.h"
 
 #include <vector>
 
@@ -58,6 +58,8 @@ const char* const setupWindowKeys[] = {
 } // namespace
 
 void SetupContext::loadConfiguration() {
+    // ProgramFiles is taken first of all, before Setup.ini is opened.
+    setProgramFilesVariable(*this);
     const WaitCursor waitCursor;
     viewReadmeRequested_ = false;
     runApplicationRequested_ = false;

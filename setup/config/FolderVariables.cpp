@@ -1,11 +1,11 @@
 #include "setup/config/FolderVariables.h"
 
 #include "setup/config/SetupContext.h"
-#include "setup/config/WindowsVersion.h"
-#include "setup/records/helpers/ProgramDirectory.h"
-#include "setup/records/helpers/RegistryKey.h"
-#include "setup/records/helpers/RegistryText.h"
-#include "setup/records/text/PathText.h"
+#include "setup/platform/ProgramDirectory.h"
+#include "setup/platform/RegistryKey.h"
+#include "setup/platform/RegistryText.h"
+#include "setup/platform/WindowsVersion.h"
+#include "setup/text/PathText.h"
 
 #include <windows.h>
 #include <shlobj.h>

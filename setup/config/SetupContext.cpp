@@ -1,13 +1,12 @@
 #include "setup/config/SetupContext.h"
 
-#include "setup/config/FolderVariables.h"
-#include "setup/install/base/RunAppRecord.h"
-#include "setup/install/base/UninstallLog.h"
-#include "setup/records/helpers/FileHandle.h"
-#include "setup/records/helpers/PathExists.h"
-#include "setup/records/helpers/WholeFile.h"
-#include "setup/records/text/PathText.h"
-#include "setup/start/errors/FileException.h"
+#include "setup/errors/FileException.h"
+#include "setup/log/UninstallLog.h"
+#include "setup/platform/FileHandle.h"
+#include "setup/platform/PathExists.h"
+#include "setup/platform/WholeFile.h"
+#include "setup/system/RunAppRecord.h"
+#include "setup/text/PathText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,7 +43,6 @@ SetupContext::SetupContext() = default;
 
 SetupContext::SetupContext(const std::string& packageDirectory)
     : packageDirectory_(packageDirectory) {
-    setProgramFilesVariable(*this);
     loadConfiguration();
     // The archive is looked for by its bare name, in the current directory.
     if (!exists("setup.zip"))

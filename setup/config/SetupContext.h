@@ -1,8 +1,8 @@
 #pragma once
 
 #include "setup/config/PageIndex.h"
-#include "setup/config/text/IniDocument.h"
-#include "setup/config/text/VariableTable.h"
+#include "setup/text/IniDocument.h"
+#include "setup/text/VariableTable.h"
 
 #include <windows.h>
 

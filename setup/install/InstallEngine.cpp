@@ -1,17 +1,17 @@
 #include "setup/install/InstallEngine.h"
 
 #include "setup/config/SetupContext.h"
-#include "setup/install/files/FileInstaller.h"
-#include "setup/install/base/Restart.h"
-#include "setup/install/base/UninstallLog.h"
+#include "setup/errors/ExceptionReport.h"
 #include "setup/install/WizardCommands.h"
-#include "setup/records/ErrorLog.h"
+#include "setup/install/files/FileInstaller.h"
+#include "setup/log/ErrorLog.h"
+#include "setup/log/UninstallLog.h"
+#include "setup/platform/StatusText.h"
 #include "setup/records/FileTypeRecordHandler.h"
 #include "setup/records/IniFileRecordHandler.h"
 #include "setup/records/RegistryRecordHandler.h"
 #include "setup/records/ShortcutRecordHandler.h"
-#include "setup/records/helpers/StatusText.h"
-#include "setup/start/errors/ExceptionReport.h"
+#include "setup/system/Restart.h"
 #include "setup/thread/Sleep.h"
 
 #include <commctrl.h>

@@ -2,8 +2,8 @@
 
 #include "setup/config/SetupContext.h"
 #include "setup/install/ReinstallQuestion.h"
-#include "setup/install/base/ProgramStart.h"
-#include "setup/records/helpers/RegistryKey.h"
+#include "setup/platform/RegistryKey.h"
+#include "setup/system/ProgramStart.h"
 
 #include <windows.h>
 

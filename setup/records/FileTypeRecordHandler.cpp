@@ -1,9 +1,9 @@
 #include "setup/records/FileTypeRecordHandler.h"
 
-#include "setup/install/base/UninstallLog.h"
-#include "setup/records/text/RecordFieldCursor.h"
+#include "setup/log/UninstallLog.h"
+#include "setup/platform/RegistryRoot.h"
 #include "setup/records/RegistryRecordHandler.h"
-#include "setup/records/helpers/RegistryRoot.h"
+#include "setup/text/RecordFieldCursor.h"
 
 #include <windows.h>
 

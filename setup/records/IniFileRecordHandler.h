@@ -1,7 +1,7 @@
 #pragma once
 
-#include "setup/records/text/RecordFieldCursor.h"
 #include "setup/records/RecordHandler.h"
+#include "setup/text/RecordFieldCursor.h"
 
 #include <string>
 

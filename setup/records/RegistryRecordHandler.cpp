@@ -1,9 +1,9 @@
 #include "setup/records/RegistryRecordHandler.h"
 
-#include "setup/install/base/UninstallLog.h"
-#include "setup/records/ErrorLog.h"
-#include "setup/records/text/TextNumber.h"
-#include "setup/records/helpers/RegistryRoot.h"
+#include "setup/log/ErrorLog.h"
+#include "setup/log/UninstallLog.h"
+#include "setup/platform/RegistryRoot.h"
+#include "setup/text/TextNumber.h"
 
 #include <cctype>
 #include <cstdint>

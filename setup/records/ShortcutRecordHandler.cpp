@@ -1,14 +1,14 @@
 #include "setup/records/ShortcutRecordHandler.h"
 
 #include "setup/config/SetupContext.h"
-#include "setup/install/base/UninstallLog.h"
-#include "setup/records/helpers/ComPointer.h"
-#include "setup/records/helpers/DirectoryChain.h"
-#include "setup/records/helpers/PathExists.h"
-#include "setup/records/helpers/StatusText.h"
-#include "setup/records/ErrorLog.h"
-#include "setup/records/text/PathText.h"
-#include "setup/records/text/TextNumber.h"
+#include "setup/log/ErrorLog.h"
+#include "setup/log/UninstallLog.h"
+#include "setup/platform/ComPointer.h"
+#include "setup/platform/DirectoryChain.h"
+#include "setup/platform/PathExists.h"
+#include "setup/platform/StatusText.h"
+#include "setup/text/PathText.h"
+#include "setup/text/TextNumber.h"
 
 #include <intshcut.h>
 #include <shlobj.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "setup/records/helpers/ComInitialization.h"
-#include "setup/records/text/RecordFieldCursor.h"
+#include "setup/platform/ComInitialization.h"
 #include "setup/records/RecordHandler.h"
+#include "setup/text/RecordFieldCursor.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
+#include "setup/errors/ExceptionReport.h"
 #include "setup/start/SetupProgram.h"
-#include "setup/start/errors/ExceptionReport.h"
 
 #include <stdlib.h>
 #include <windows.h>

@@ -1,7 +1,7 @@
 #include "setup/config/SetupContext.h"
+#include "setup/errors/FileException.h"
 #include "setup/install/files/FileInstaller.h"
-#include "setup/install/base/UninstallLog.h"
-#include "setup/start/errors/FileException.h"
+#include "setup/log/UninstallLog.h"
 #include "tests/install/ArchiveWriter.h"
 #include "tests/install/InstallTestSupport.h"
 

@@ -9,9 +9,9 @@
 //   install_probe register <path>
 //       self-registers the file; exit code 0
 #include "setup/config/SetupContext.h"
-#include "setup/config/WindowsVersion.h"
 #include "setup/install/files/LockedFileCopier.h"
-#include "setup/install/base/SharedDll.h"
+#include "setup/platform/WindowsVersion.h"
+#include "setup/system/SharedDll.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,7 +2,7 @@
 #include "setup/install/files/FileInstaller.h"
 #include "setup/install/files/InUseQuestion.h"
 #include "setup/install/files/LockedFileCopier.h"
-#include "setup/install/base/UninstallLog.h"
+#include "setup/log/UninstallLog.h"
 #include "tests/install/ArchiveWriter.h"
 #include "tests/install/InstallTestSupport.h"
 #include "tests/support/Registry.h"

@@ -3,9 +3,9 @@
 // programs): names they store as UTF-8, and members they compress or encrypt
 // in ways the reader must refuse.
 #include "setup/config/SetupContext.h"
-#include "setup/install/base/UninstallLog.h"
 #include "setup/install/files/FileInstaller.h"
 #include "setup/install/files/ZipReader.h"
+#include "setup/log/UninstallLog.h"
 #include "tests/install/ArchiveWriter.h"
 #include "tests/install/InstallTestSupport.h"
 

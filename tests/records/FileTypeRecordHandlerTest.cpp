@@ -1,7 +1,7 @@
 #include "setup/records/FileTypeRecordHandler.h"
 
-#include "setup/install/base/UninstallLog.h"
-#include "setup/records/ErrorLog.h"
+#include "setup/log/ErrorLog.h"
+#include "setup/log/UninstallLog.h"
 #include "setup/records/RegistryRecordHandler.h"
 #include "tests/records/RecordTestSupport.h"
 

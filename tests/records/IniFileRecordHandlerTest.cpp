@@ -1,7 +1,7 @@
 #include "setup/records/IniFileRecordHandler.h"
 
-#include "setup/install/base/UninstallLog.h"
-#include "setup/records/ErrorLog.h"
+#include "setup/log/ErrorLog.h"
+#include "setup/log/UninstallLog.h"
 #include "tests/records/RecordTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "setup/records/RegistryRecordHandler.h"
 
-#include "setup/install/base/UninstallLog.h"
-#include "setup/records/ErrorLog.h"
-#include "setup/records/helpers/RegistryRoot.h"
+#include "setup/log/ErrorLog.h"
+#include "setup/log/UninstallLog.h"
+#include "setup/platform/RegistryRoot.h"
 #include "tests/records/RecordTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "setup/records/ShortcutRecordHandler.h"
 
 #include "setup/config/SetupContext.h"
-#include "setup/install/base/UninstallLog.h"
-#include "setup/records/helpers/ComPointer.h"
-#include "setup/records/ErrorLog.h"
+#include "setup/log/ErrorLog.h"
+#include "setup/log/UninstallLog.h"
+#include "setup/platform/ComPointer.h"
 #include "tests/records/RecordTestSupport.h"
 
 #include <gtest/gtest.h>

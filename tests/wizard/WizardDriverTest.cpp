@@ -3,13 +3,13 @@
 // command a script gives them, so the driver's walk through the steps can be
 // followed; the dialogs are answered from a second thread, as a person would.
 #include "setup/config/SetupContext.h"
+#include "setup/errors/FileException.h"
 #include "setup/install/WizardCommands.h"
-#include "setup/install/base/Restart.h"
-#include "setup/start/errors/FileException.h"
-#include "setup/wizard/framework/ExitConfirmation.h"
+#include "setup/system/Restart.h"
 #include "setup/wizard/framework/FailureCapture.h"
 #include "setup/wizard/framework/Picture.h"
 #include "setup/wizard/framework/ProcessValues.h"
+#include "setup/wizard/framework/WizardPage.h"
 #include "setup/wizard/framework/WizardPage.h"
 #include "setup/wizard/pages/FileInUseDialog.h"
 #include "setup/wizard/windows/BackgroundPainter.h"

@@ -9,10 +9,10 @@
 // whole run went through and setup ended normally. Page captions come from
 // the package's own language files, expanded with its GENERAL_INFO values, so
 // the driver finds the pages the way the package names them.
-#include "setup/config/text/IniDocument.h"
-#include "setup/config/text/VariableTable.h"
-#include "setup/records/helpers/ComInitialization.h"
-#include "setup/records/helpers/ComPointer.h"
+#include "setup/platform/ComInitialization.h"
+#include "setup/platform/ComPointer.h"
+#include "setup/text/IniDocument.h"
+#include "setup/text/VariableTable.h"
 #include "setup/wizard/resources/Resources.h"
 #include "tests/support/Bitmaps.h"
 #include "tests/support/DialogDriver.h"

@@ -1,14 +1,14 @@
 #include "setup/install/files/FileInstaller.h"
 
-#include "setup/install/base/UninstallLog.h"
-#include "setup/install/base/SharedDll.h"
-#include "setup/install/text/FileRecord.h"
-#include "setup/records/helpers/DirectoryChain.h"
-#include "setup/records/helpers/FileVersionInfo.h"
-#include "setup/records/helpers/PathExists.h"
-#include "setup/records/helpers/StatusText.h"
-#include "setup/records/text/PathText.h"
-#include "setup/start/errors/FileException.h"
+#include "setup/errors/FileException.h"
+#include "setup/log/UninstallLog.h"
+#include "setup/platform/DirectoryChain.h"
+#include "setup/platform/FileVersionInfo.h"
+#include "setup/platform/PathExists.h"
+#include "setup/platform/StatusText.h"
+#include "setup/system/SharedDll.h"
+#include "setup/text/FileRecord.h"
+#include "setup/text/PathText.h"
 #include "setup/thread/OwnedHandle.h"
 
 #include <cstdint>

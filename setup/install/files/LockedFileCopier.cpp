@@ -1,9 +1,9 @@
 #include "setup/install/files/LockedFileCopier.h"
 
 #include "setup/config/SetupContext.h"
-#include "setup/config/WindowsVersion.h"
-#include "setup/install/text/FileRecord.h"
 #include "setup/install/files/InUseQuestion.h"
+#include "setup/platform/WindowsVersion.h"
+#include "setup/text/FileRecord.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 #include "setup/install/files/ZipReader.h"
 
-#include "setup/records/helpers/ProgramDirectory.h"
-#include "setup/records/text/LeadByteTest.h"
+#include "setup/platform/ProgramDirectory.h"
+#include "setup/text/LeadByteTest.h"
 
 #include <windows.h>
 

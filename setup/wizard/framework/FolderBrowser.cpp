@@ -1,7 +1,7 @@
 #include "setup/wizard/framework/FolderBrowser.h"
 
-#include "setup/records/helpers/ComPointer.h"
-#include "setup/start/errors/WinException.h"
+#include "setup/errors/WinException.h"
+#include "setup/platform/ComPointer.h"
 
 #include <shlobj.h>
 

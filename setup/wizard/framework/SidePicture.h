@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/records/helpers/ComPointer.h"
+#include "setup/platform/ComPointer.h"
 
 #include <windows.h>
 #include <ole2.h>

@@ -4,7 +4,6 @@
 #include "setup/install/WizardCommands.h"
 #include "setup/wizard/framework/Controls.h"
 #include "setup/wizard/framework/Desktop.h"
-#include "setup/wizard/framework/ExitConfirmation.h"
 #include "setup/wizard/framework/FailureCapture.h"
 #include "setup/wizard/framework/ProcessValues.h"
 #include "setup/wizard/resources/Resources.h"
@@ -136,4 +135,46 @@ INT_PTR runPageDialog(int templateId, HWND owner, PageFactory& factory) {
                                            pageDialogProc, reinterpret_cast<LPARAM>(&factory));
     rethrowCapturedFailure();
     return result == 0 ? -1 : result;
+}
+
+namespace {
+
+// The exit question, a page of the framework's own.
+class ExitConfirmation : public WizardPage {
+public:
+    using WizardPage::WizardPage;
+    bool onInitDialog() override;
+    bool onCommand(int id, int notification) override;
+};
+
+const ControlText kExitTexts[] = {
+    {0, "ExitSetupTitle"},         {IDC_EXIT_SETUP, "ExitExit"},  {IDC_RESUME, "ExitResume"},
+    {IDC_TEXT1, "ExitSetupText1"}, {IDC_TEXT2, "ExitSetupText2"}, {IDC_TEXT3, "ExitSetupText3"},
+};
+
+bool ExitConfirmation::onInitDialog() {
+    setTexts(kExitTexts);
+    centre();
+    return true;
+}
+
+bool ExitConfirmation::onCommand(int id, int /*notification*/) {
+    switch (id) {
+    case IDC_EXIT_SETUP:
+    case IDCANCEL:
+        end(WZ_EXIT);
+        return true;
+    case IDC_RESUME:
+        end(WZ_RESUME);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+INT_PTR runExitConfirmation(HWND owner, SetupContext& context) {
+    PageFactoryOf<ExitConfirmation> factory(context);
+    return runPageDialog(IDD_EXIT_CONFIRMATION, owner, factory);
 }

@@ -46,9 +46,10 @@ struct ControlText {
 // WM_INITDIALOG to WM_DESTROY of its dialog, which owns it.
 //
 // The common behaviour of the wizard's pages is built in: Cancel (and Esc and
-// the close box) asks ExitConfirmation and ends the page with WZ_EXIT when the
-// user confirms; Back ends it with WZ_BACK; Next with WZ_NEXT. A page that
-// wants other rules overrides onCommand and calls the base for the rest.
+// the close box) asks the exit question (runExitConfirmation) and ends the
+// page with WZ_EXIT when the user confirms; Back ends it with WZ_BACK; Next
+// with WZ_NEXT. A page that wants other rules overrides onCommand and calls
+// the base for the rest.
 class WizardPage {
 public:
     WizardPage(HWND dialog, SetupContext& context);
@@ -99,3 +100,8 @@ private:
 // dialog could not be created. A failure inside the page is thrown here, after
 // the dialog is gone.
 INT_PTR runPageDialog(int templateId, HWND owner, PageFactory& factory);
+
+// The question every page asks when the user cancels: leave the setup or go
+// on. Exit Setup, Esc and the close box answer WZ_EXIT; Resume answers
+// WZ_RESUME. Shows the question owned by `owner` and returns the answer.
+INT_PTR runExitConfirmation(HWND owner, SetupContext& context);

@@ -3,8 +3,8 @@
 #include "setup/config/FolderVariables.h"
 #include "setup/config/SetupContext.h"
 #include "setup/install/WizardCommands.h"
-#include "setup/records/helpers/PathExists.h"
-#include "setup/records/text/PathText.h"
+#include "setup/platform/PathExists.h"
+#include "setup/text/PathText.h"
 #include "setup/wizard/framework/Controls.h"
 #include "setup/wizard/resources/Resources.h"
 

@@ -2,8 +2,8 @@
 
 #include "setup/config/SetupContext.h"
 #include "setup/install/WizardCommands.h"
-#include "setup/wizard/framework/ExitConfirmation.h"
 #include "setup/wizard/framework/FailureCapture.h"
+#include "setup/wizard/framework/WizardPage.h"
 #include "setup/wizard/resources/Resources.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "setup/config/WaitCursor.h"
 #include "setup/install/InstallEngine.h"
+#include "setup/platform/WaitCursor.h"
 #include "setup/wizard/framework/WizardPage.h"
 #include "setup/wizard/pages/FileInUseDialog.h"
 

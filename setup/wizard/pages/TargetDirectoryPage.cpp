@@ -2,7 +2,7 @@
 
 #include "setup/config/SetupContext.h"
 #include "setup/install/WizardCommands.h"
-#include "setup/records/text/PathText.h"
+#include "setup/text/PathText.h"
 #include "setup/wizard/framework/Controls.h"
 #include "setup/wizard/framework/FolderBrowser.h"
 #include "setup/wizard/resources/Resources.h"

@@ -1,6 +1,6 @@
 #include "setup/wizard/windows/SplashWindow.h"
 
-#include "setup/start/errors/WinException.h"
+#include "setup/errors/WinException.h"
 #include "setup/wizard/framework/Gdi.h"
 #include "setup/wizard/framework/Picture.h"
 #include "setup/wizard/framework/ProcessValues.h"

@@ -1,8 +1,8 @@
 #include "setup/wizard/windows/SystemRequirements.h"
 
 #include "setup/config/SetupContext.h"
-#include "setup/config/WindowsVersion.h"
 #include "setup/install/WizardCommands.h"
+#include "setup/platform/WindowsVersion.h"
 
 namespace {
 
