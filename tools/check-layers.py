@@ -36,10 +36,11 @@ LAYERS = [
     ("setup/start", "the start-up of setup.exe"),
 ]
 
-# The other programs: their folder and the highest layer of the engine they use.
+# The other programs: their folder and the highest layer of the engine they use
+# (None: nothing of the engine).
 PROGRAMS = [
     ("uninstall", "setup/log"),
-    ("vantra", None),
+    ("vantra", "setup/platform"),
 ]
 
 SOURCE_SUFFIXES = {".h", ".cpp"}

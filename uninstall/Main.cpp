@@ -3,6 +3,7 @@
 #include "setup/platform/AnsiCodePage.h"
 #include "setup/platform/PathExists.h"
 #include "setup/platform/ProgramDirectory.h"
+#include "setup/platform/SystemLibrary.h"
 #include "setup/platform/WindowsVersion.h"
 #include "uninstall/CommandLine.h"
 #include "uninstall/ExitCodes.h"
@@ -107,6 +108,7 @@ int uninstall(const UninstallCommandLine& command) {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    restrictDllSearchPath();
     // The log's paths are read by characters of the system's code page.
     useAnsiCodePageLeadBytes();
     const UninstallCommandLine command =

@@ -1,5 +1,6 @@
 #include "uninstall/UninstallWindows.h"
 
+#include "setup/platform/SystemLibrary.h"
 #include "setup/thread/Thread.h"
 #include "uninstall/Resources.h"
 
@@ -143,8 +144,7 @@ bool SharedFileDialog::removeUnusedSharedFile(const std::string& path) {
 }
 
 RemovalReport removeWithProgress(Uninstaller& uninstaller, const UninstallTexts& texts) {
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&controls);
+    initialiseCommonControls(ICC_PROGRESS_CLASS);
     const HWND window = CreateDialogParamA(
         GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_PROGRESS), nullptr, progressProcedure, 0);
     if (window == nullptr)

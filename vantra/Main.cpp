@@ -1,3 +1,4 @@
+#include "setup/platform/SystemLibrary.h"
 #include "vantra/ComTypes.h"
 #include "vantra/FailureReport.h"
 #include "vantra/Form1.h"
@@ -8,6 +9,7 @@
 // exit code is 0 when the spreadsheet application opened the workbook and 1
 // after a failure that was reported to the user.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    restrictDllSearchPath();
     ComApartment com;
     if (FAILED(com.result())) {
         showFailure(nullptr, L"Could not initialise COM.", com.result(),

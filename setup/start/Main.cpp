@@ -1,4 +1,5 @@
 #include "setup/errors/ExceptionReport.h"
+#include "setup/platform/SystemLibrary.h"
 #include "setup/start/SetupProgram.h"
 
 #include <stdlib.h>

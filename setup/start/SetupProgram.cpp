@@ -5,6 +5,7 @@
 #include "setup/install/ReinstallTest.h"
 #include "setup/platform/AnsiCodePage.h"
 #include "setup/platform/ComInitialization.h"
+#include "setup/platform/SystemLibrary.h"
 #include "setup/text/PathText.h"
 #include "setup/text/SetupCommandLine.h"
 #include "setup/wizard/framework/FailureCapture.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr DWORD kSearchSystemFolderOnly = 0x00000800; // LOAD_LIBRARY_SEARCH_SYSTEM32
-
 void outOfMemory() {
     throw WinException("Out of memory");
 }
@@ -30,37 +29,6 @@ std::string executableDirectory() {
     char path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     return splitPath(std::string(path, length)).directory;
-}
-
-// Windows 95 has only the first, older entry of the common controls.
-void initialiseCommonControls() {
-    OSVERSIONINFOEXA extended = {};
-    extended.dwOSVersionInfoSize = sizeof extended;
-    OSVERSIONINFOA& version = reinterpret_cast<OSVERSIONINFOA&>(extended);
-    if (!GetVersionExA(&version)) {
-        version.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
-        if (!GetVersionExA(&version))
-            throw WinException("Couldn't check Windows version");
-    }
-    if (version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && version.dwMajorVersion == 4 &&
-        version.dwMinorVersion == 0) {
-        InitCommonControls();
-        return;
-    }
-    INITCOMMONCONTROLSEX classes = {};
-    classes.dwSize = sizeof classes;
-    classes.dwICC = ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES;
-    InitCommonControlsEx(&classes);
-}
-
-// The rich-edit controls of the licence and readme pages, from the system
-// folder only. The library stays loaded for the rest of the run.
-void loadRichEdit() {
-    char folder[MAX_PATH] = {};
-    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return;
-    LoadLibraryA(joinPath(std::string(folder, length), "RICHED32.DLL").c_str());
 }
 
 // Makes the context the run's current one for the object's lifetime.
@@ -89,20 +57,6 @@ int runMessageLoop() {
 
 } // namespace
 
-void restrictDllSearchPath() {
-    HMODULE kernel = GetModuleHandleA("kernel32.dll");
-    if (kernel == nullptr)
-        return;
-    using SetDefaultDllDirectories = BOOL(WINAPI*)(DWORD);
-    using SetDllDirectory = BOOL(WINAPI*)(LPCSTR);
-    if (auto setDefault = reinterpret_cast<SetDefaultDllDirectories>(
-            reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories"))))
-        setDefault(kSearchSystemFolderOnly);
-    if (auto setDirectory = reinterpret_cast<SetDllDirectory>(
-            reinterpret_cast<void*>(GetProcAddress(kernel, "SetDllDirectoryA"))))
-        setDirectory("");
-}
-
 int runSetup(HINSTANCE instance, const std::vector<std::string>& arguments) {
     setInstanceHandle(instance);
     std::set_new_handler(outOfMemory);
@@ -116,8 +70,10 @@ int runSetup(HINSTANCE instance, const std::vector<std::string>& arguments) {
     ComInitialization com;
     if (com.result() != S_OK)
         throw WinException("Couldn't initialize COM");
-    initialiseCommonControls();
-    loadRichEdit();
+    initialiseCommonControls(ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES |
+                             ICC_TAB_CLASSES);
+    // The rich-edit controls of the licence and readme pages.
+    loadSystemLibrary("riched32.dll");
 
     context->setVariable("SourceDir", executableDirectory());
     const CommandLineOptions options = parseCommandLine(arguments);

@@ -1,5 +1,6 @@
 #include "tests/install/InstallTestSupport.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/PlantedLibraries.h"
 #include "tests/support/Registry.h"
 #include "tests/uninstall/UninstallTestSupport.h"
 #include "uninstall/ExitCodes.h"
@@ -248,6 +249,53 @@ TEST_F(UninstallFlowTest, AFileInUseWaitsForRestartAndUserFilesStay) {
     const std::string pending =
         storedValue(HKEY_LOCAL_MACHINE, sessionManagerKey, "PendingFileRenameOperations").bytes;
     EXPECT_NE(pending.find(appDir + "\\held.txt"), std::string::npos) << pending;
+}
+
+// DLLs planted beside the uninstaller and in the temporary folder, with Wine
+// told to prefer a file on the search path to its own library, as Windows
+// does for any DLL outside its KnownDLLs: an interactive removal, with its
+// question, progress and final windows and the copy that removes the
+// uninstaller at the end, loads none of them.
+TEST_F(UninstallFlowTest, LibrariesPlantedBesideItOrInTheTemporaryFolderAreNotLoaded) {
+    const std::string appDir = root_ / "Planted";
+    const std::string name = product("Planted");
+    installPackage(name, appDir, "TextLogFileFormat=Yes\n",
+                   "[APPLICATION_FILES]\nx,uninstall.exe,%AppDir%\\uninstall.exe,0,0,0\n",
+                   {{"uninstall.exe", uninstallerBytes()}},
+                   "[UNINSTALL_DIALOG]\nTake away %AppName%\nRemove %AppName% now?\n&Yes\n&No\n"
+                   "Removing\nShared file\nRemove %File%?\n&Remove\n&Keep\n"
+                   "All gone: %AppName%.\n");
+    char temporary[MAX_PATH] = {};
+    const DWORD length = GetTempPathA(MAX_PATH, temporary);
+    ASSERT_GT(length, 1u);
+    const testing_support::PlantedLibraries besideIt(appDir);
+    const testing_support::PlantedLibraries inTemporaryFolder(std::string(temporary, length - 1));
+    const testing_support::PreferPlantedLibraries preferFiles;
+    SavedValue pendingRenames(HKEY_LOCAL_MACHINE, sessionManagerKey, "PendingFileRenameOperations");
+
+    const HANDLE process = startProcess("\"" + appDir + "\\uninstall.exe\"");
+    const std::string title = "Take away " + name;
+    HWND window = waitForWindow("#32770", title.c_str());
+    EXPECT_NE(window, nullptr);
+    if (window != nullptr) {
+        clickButton(window, IDYES);
+        // The progress window has the same caption; the final one has a button.
+        const DWORD start = GetTickCount();
+        do {
+            window = waitForWindow("#32770", title.c_str());
+        } while ((window == nullptr || GetDlgItem(window, IDOK) == nullptr) &&
+                 GetTickCount() - start < 20000 && (Sleep(20), true));
+        EXPECT_NE(window, nullptr);
+        if (window != nullptr)
+            clickButton(window, IDOK);
+        // The copy removes the uninstaller once the program has ended.
+        finishProcess(process);
+        EXPECT_TRUE(waitUntilRemoved(appDir + "\\uninstall.exe"));
+    } else {
+        finishProcess(process);
+    }
+    EXPECT_EQ(besideIt.loaded(), std::vector<std::string>());
+    EXPECT_EQ(inTemporaryFolder.loaded(), std::vector<std::string>());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "tests/support/Bitmaps.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/PlantedLibraries.h"
 #include "tests/vantra/StandIn.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,21 @@ TEST(Launcher, OpensTheWorkbookBesideItAndMakesTheApplicationVisible) {
                                                    "Visible true", "Released"};
         EXPECT_EQ(folder.calls(), expected);
     }
+}
+
+// DLLs planted beside the launcher, with Wine told to prefer a file on the
+// search path to its own library, as Windows does for any DLL outside its
+// KnownDLLs: a whole launch, splash and all, loads none of them.
+TEST(Launcher, LibrariesPlantedBesideItAreNotLoaded) {
+    WorkFolder folder("planted", true);
+    Registration registration(standInServer(), folder.record);
+    const testing_support::PlantedLibraries planted(folder.path);
+    const testing_support::PreferPlantedLibraries preferFiles;
+
+    const LauncherRun run = runLauncher(folder, false);
+    EXPECT_TRUE(run.splashSeen);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(planted.loaded(), std::vector<std::string>());
 }
 
 TEST(Launcher, ReportsAWorkbookThatCannotBeOpenedAndNeverShowsTheApplication) {

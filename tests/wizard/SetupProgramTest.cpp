@@ -3,6 +3,7 @@
 #include "tests/install/ArchiveWriter.h"
 #include "tests/support/Bitmaps.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/PlantedLibraries.h"
 #include "tests/support/Registry.h"
 #include "tests/support/TestFiles.h"
 #include "tests/wizard/WizardTestSupport.h"
@@ -226,22 +227,22 @@ TEST(SetupProgram, AMissingSplashPictureStartsTheWizardAtOnce) {
     EXPECT_EQ(setup.exitCode(), 0u);
 }
 
-TEST(SetupProgram, ALibraryPlantedBesideTheProgramIsNotLoaded) {
+// DLLs planted beside setup.exe (a download folder), with Wine told to prefer
+// a file on the search path to its own library, as Windows does for any DLL
+// outside its KnownDLLs: none is loaded, neither by the loader before the
+// program runs nor later on the way to the first page.
+TEST(SetupProgram, LibrariesPlantedBesideTheProgramAreNotLoaded) {
     Package package("", "[DIALOGS]\nWelcomeDialog=Yes\n");
-    CopyFileA((programDirectory() + "\\planted_dll.dll").c_str(),
-              (package.folder / "RICHED32.DLL").c_str(), FALSE);
-    // Wine prefers its own rich-edit library to any file of that name; let
-    // setup.exe prefer a file, as Windows does, so that the planted one would
-    // be taken if the program looked for it beside itself.
-    testing_support::SavedValue preferFiles(
-        HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\setup.exe\\DllOverrides", "riched32");
-    preferFiles.setText("native,builtin");
+    const testing_support::PlantedLibraries planted(package.path());
+    const testing_support::PreferPlantedLibraries preferFiles;
     SetupRun setup(package.path());
     HWND page = waitForWindow("#32770", "Welcome to Acme Tool");
-    ASSERT_NE(page, nullptr);
-    cancelWizard(page);
-    EXPECT_EQ(setup.exitCode(), 0u);
-    EXPECT_FALSE(testing_support::fileExists(package.folder / "planted.loaded"));
+    EXPECT_NE(page, nullptr);
+    if (page != nullptr) {
+        cancelWizard(page);
+        EXPECT_EQ(setup.exitCode(), 0u);
+    }
+    EXPECT_EQ(planted.loaded(), std::vector<std::string>());
 }
 
 // An earlier installation: the marker key with the old folder and group, and
