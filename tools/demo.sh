@@ -26,9 +26,33 @@ windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
 # A path on the prefix's drive C: as a Linux path.
 linux_path() { local p=${1#[Cc]:}; echo "$WINEPREFIX/drive_c${p//\\//}"; }
 
+# setup.exe driven page by page with the screen at <dpi> (96 is 100 %, 144 is
+# 150 %): a picture of every page in out/demo/<pictures>/ and a contact sheet.
+drive_and_picture() {
+  local dpi=$1 pictures="$demo/$2" sheet="$demo/$3"
+  step "setup.exe driven page by page at $dpi DPI"
+  "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+    </dev/null >/dev/null 2>&1
+  mkdir -p "$pictures"
+  "$WINE" "$build/demo/demo_driver.exe" install "$package_win" \
+    "$(windows_path "$pictures")" "$target" </dev/null | tr -d '\r' ||
+    fail "the driver could not go through the wizard (see ${pictures#$top/})"
+
+  step "pictures: ${pictures#$top/}, contact sheet ${sheet#$top/}"
+  for bmp in "$pictures"/*.bmp; do
+    convert "$bmp" "${bmp%.bmp}.png" && rm "$bmp"
+  done
+  ls "$pictures"/*.png | sed "s|$top/||"
+  # Labels need a font file; ImageMagick's default one is often missing.
+  local font
+  font=$(find /usr/share/fonts -name '*.ttf' -o -name '*.ttc' 2>/dev/null | sort | head -n 1)
+  montage ${font:+-font "$font"} -pointsize 14 -label '%t' "$pictures"/*.png \
+    -tile 4x -geometry 320x240+6+6 -background '#d0d0d0' "$sheet"
+}
+
 step "package: out/demo/package"
 rm -rf "$demo"
-mkdir -p "$demo/package" "$demo/pictures"
+mkdir -p "$demo/package"
 python3 "$top/tools/demo/pack.py" "$top/examples" "$build" "$demo/package"
 
 step "Wine: fresh prefix out/demo/wineprefix on a virtual screen"
@@ -64,20 +88,7 @@ if [ -n "${DEMO_DISPLAY:-}" ]; then
            tr -d '\r' | sed -n 's/.*REG_SZ[[:space:]]*//p' || true)
   [ -n "$target" ] || fail "nothing was installed"
 else
-  step "setup.exe driven page by page"
-  "$WINE" "$build/demo/demo_driver.exe" install "$package_win" \
-    "$(windows_path "$demo/pictures")" "$target" </dev/null | tr -d '\r' ||
-    fail "the driver could not go through the wizard (see out/demo/pictures)"
-
-  step "pictures: out/demo/pictures, contact sheet out/demo/contact-sheet.png"
-  for bmp in "$demo"/pictures/*.bmp; do
-    convert "$bmp" "${bmp%.bmp}.png" && rm "$bmp"
-  done
-  ls "$demo"/pictures/*.png | sed "s|$top/||"
-  # Labels need a font file; ImageMagick's default one is often missing.
-  font=$(find /usr/share/fonts -name '*.ttf' -o -name '*.ttc' 2>/dev/null | sort | head -n 1)
-  montage ${font:+-font "$font"} -pointsize 14 -label '%t' "$demo"/pictures/*.png \
-    -tile 4x -geometry 320x240+6+6 -background '#d0d0d0' "$demo/contact-sheet.png"
+  drive_and_picture 96 pictures contact-sheet.png
 fi
 
 app=$(linux_path "$target")
@@ -137,5 +148,15 @@ fi
 "$WINE" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantra' \
   </dev/null >/dev/null 2>&1 && fail "the product is still registered for removal"
 [ "$status" -eq 0 ] || [ "$status" -eq 3 ] || fail "uninstall.exe reported $status"
+
+if [ -z "${DEMO_DISPLAY:-}" ]; then
+  # The same wizard on a screen scaled to 150 %, installed and removed again:
+  # a screen half as large again, so that the pictures compare one to one.
+  wine_env_screen 1536x1152x24
+  drive_and_picture 144 pictures-144 contact-sheet-144.png
+  "$WINE" "$target\\uninstall.exe" /S </dev/null || true
+  "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f \
+    </dev/null >/dev/null 2>&1
+fi
 
 step "demo: done"

@@ -4,6 +4,8 @@
 #   wine_env_start <build folder> [prefix name]
 #                                   sets WINEPREFIX (<build>/wineprefix unless
 #                                   named), DISPLAY and friends
+#   wine_env_screen <geometry>      the same prefix on a new virtual screen of
+#                                   that size (for example 1536x1152x24)
 #   wine_env_stop                   stops the server and the screen
 # Wine takes the ANSI code page from the locale (LC_ALL, LANG) its processes
 # start in, and one server serves a prefix: a run in another locale needs a
@@ -20,18 +22,7 @@ wine_env_start() {
   # No offers to download Mono or Gecko: they would wait for a click forever.
   export WINEDLLOVERRIDES="mscoree,mshtml="
 
-  local n
-  for n in $(seq 91 199); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then break; fi
-  done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=":$n"
-  local i
-  for i in $(seq 1 100); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    sleep 0.05
-  done
+  start_screen 1024x768x24
 
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
@@ -47,6 +38,30 @@ wine_env_start() {
   # server on the finished prefix before anything runs.
   "$WINESERVER" -k >/dev/null 2>&1 || true
   "$WINESERVER" -w >/dev/null 2>&1 || true
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1
+  "$WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+# A virtual screen of that geometry on a free display number; sets DISPLAY.
+start_screen() {
+  local n
+  for n in $(seq 91 199); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then break; fi
+  done
+  Xvfb ":$n" -screen 0 "$1" -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":$n"
+  local i
+  for i in $(seq 1 100); do
+    [ -e "/tmp/.X11-unix/X$n" ] && break
+    sleep 0.05
+  done
+}
+
+wine_env_screen() {
+  wine_env_stop
+  "$WINESERVER" -w >/dev/null 2>&1 || true
+  start_screen "$1"
   "$WINESERVER" -p </dev/null >/dev/null 2>&1
   "$WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }

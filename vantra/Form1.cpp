@@ -1,5 +1,6 @@
 #include "vantra/Form1.h"
 
+#include "setup/platform/ScreenDpi.h"
 #include "vantra/FailureReport.h"
 #include "vantra/LaunchSteps.h"
 #include "vantra/Resources.h"
@@ -44,7 +45,7 @@ HFONT createLabelFont() {
 Form1::Form1(HINSTANCE instance)
     : instance_(instance), picture_(LoadImageA(instance, MAKEINTRESOURCEA(IDB_SPLASH), IMAGE_BITMAP,
                                                0, 0, LR_CREATEDIBSECTION)),
-      font_(createLabelFont()) {}
+      font_(createLabelFont()), dpi_(screenDpi()) {}
 
 Form1::~Form1() {
     if (window_ != nullptr)
@@ -62,10 +63,12 @@ bool Form1::load() {
     if (RegisterClassExA(&windowClass) == 0)
         return false;
 
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - formWidth) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - formHeight) / 2;
-    if (CreateWindowExA(WS_EX_TOOLWINDOW, formClassName, "Form1", WS_POPUP, left, top, formWidth,
-                        formHeight, nullptr, nullptr, instance_, this) == nullptr)
+    const int width = scaledForScreen(formWidth);
+    const int height = scaledForScreen(formHeight);
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    if (CreateWindowExA(WS_EX_TOOLWINDOW, formClassName, "Form1", WS_POPUP, left, top, width,
+                        height, nullptr, nullptr, instance_, this) == nullptr)
         return false;
     ShowWindow(window_, SW_SHOW);
     UpdateWindow(window_);
@@ -121,7 +124,17 @@ void Form1::onPaint() {
     if (picture_.get() != nullptr) {
         MemoryDc source(dc);
         Selection picture(source.get(), picture_.get());
-        BitBlt(dc, 0, 0, image1Width, image1Height, source.get(), 0, 0, SRCCOPY);
+        if (dpi_ == 96) {
+            BitBlt(dc, 0, 0, image1Width, image1Height, source.get(), 0, 0, SRCCOPY);
+        } else {
+            // The form is laid out for a 96 DPI screen and grows with the
+            // screen's scale; the picture is resampled to match.
+            const int previousMode = SetStretchBltMode(dc, HALFTONE);
+            SetBrushOrgEx(dc, 0, 0, nullptr);
+            StretchBlt(dc, 0, 0, scaledForDpi(image1Width, dpi_), scaledForDpi(image1Height, dpi_),
+                       source.get(), 0, 0, image1Width, image1Height, SRCCOPY);
+            SetStretchBltMode(dc, previousMode);
+        }
     } else {
         RECT client;
         GetClientRect(window_, &client);
@@ -131,7 +144,10 @@ void Form1::onPaint() {
     Selection font(dc, font_.get() != nullptr ? font_.get() : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, label1Colour);
-    ExtTextOutW(dc, label1Bounds.left, label1Bounds.top, ETO_CLIPPED, &label1Bounds, label1Text,
+    const RECT bounds = {
+        scaledForDpi(label1Bounds.left, dpi_), scaledForDpi(label1Bounds.top, dpi_),
+        scaledForDpi(label1Bounds.right, dpi_), scaledForDpi(label1Bounds.bottom, dpi_)};
+    ExtTextOutW(dc, bounds.left, bounds.top, ETO_CLIPPED, &bounds, label1Text,
                 static_cast<UINT>(lstrlenW(label1Text)), nullptr);
 }
 

@@ -34,5 +34,7 @@ private:
     HWND window_ = nullptr;
     GdiObject picture_;
     GdiObject font_;
+    // The screen's DPI: the form's sizes are those of a 96 DPI screen.
+    int dpi_;
     int exitCode_ = 1;
 };

@@ -72,25 +72,36 @@ TEST(PlaceLine, AlignmentAndVerticalPlace) {
     struct Case {
         BackgroundLine line;
         char alignment;
+        int dpi;
         TextAnchor expected;
     };
     const Case cases[] = {
-        {BackgroundLine::Heading, '\0', {20, 10, kAlignLeft}},
-        {BackgroundLine::Heading, '1', {512, 10, kAlignCentre}},
-        {BackgroundLine::Heading, '2', {1004, 10, kAlignRight}},
-        {BackgroundLine::Heading, 'L', {20, 10, kAlignLeft}},
-        {BackgroundLine::Subheading, '1', {512, 60, kAlignCentre}},
-        {BackgroundLine::Footer, '\0', {20, 758, kAlignLeft | kAlignBottom}},
-        {BackgroundLine::Footer, '1', {512, 758, kAlignCentre | kAlignBottom}},
-        {BackgroundLine::Footer, '2', {1004, 758, kAlignRight | kAlignBottom}},
+        {BackgroundLine::Heading, '\0', 96, {20, 10, kAlignLeft}},
+        {BackgroundLine::Heading, '1', 96, {512, 10, kAlignCentre}},
+        {BackgroundLine::Heading, '2', 96, {1004, 10, kAlignRight}},
+        {BackgroundLine::Heading, 'L', 96, {20, 10, kAlignLeft}},
+        {BackgroundLine::Subheading, '1', 96, {512, 60, kAlignCentre}},
+        {BackgroundLine::Footer, '\0', 96, {20, 758, kAlignLeft | kAlignBottom}},
+        {BackgroundLine::Footer, '1', 96, {512, 758, kAlignCentre | kAlignBottom}},
+        {BackgroundLine::Footer, '2', 96, {1004, 758, kAlignRight | kAlignBottom}},
+        // At 150 % the margins grow with the screen; the heading's line
+        // height is measured on the scaled font already.
+        {BackgroundLine::Heading, '\0', 144, {30, 15, kAlignLeft}},
+        {BackgroundLine::Subheading, '2', 144, {994, 70, kAlignRight}},
+        {BackgroundLine::Footer, '1', 144, {512, 753, kAlignCentre | kAlignBottom}},
+        // 125 %: 20 * 1.25 = 25, 10 * 1.25 = 12.5 rounds to 13.
+        {BackgroundLine::Footer, '\0', 120, {25, 755, kAlignLeft | kAlignBottom}},
     };
     for (const Case& c : cases) {
-        const TextAnchor anchor = placeLine(c.line, c.alignment, 1024, 768, 40);
+        const TextAnchor anchor = placeLine(c.line, c.alignment, 1024, 768, 40, c.dpi);
         EXPECT_EQ(anchor.x, c.expected.x) << static_cast<int>(c.line) << c.alignment;
         EXPECT_EQ(anchor.y, c.expected.y) << static_cast<int>(c.line) << c.alignment;
         EXPECT_EQ(anchor.alignment, c.expected.alignment)
             << static_cast<int>(c.line) << c.alignment;
     }
+    EXPECT_EQ(shadowOffset(), 3);
+    EXPECT_EQ(shadowOffset(144), 5); // 4.5 rounds up
+    EXPECT_EQ(shadowOffset(192), 6);
 }
 
 } // namespace

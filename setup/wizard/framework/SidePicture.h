@@ -11,7 +11,9 @@
 // The picture control on the left of a page (control 1040). By itself it shows
 // the program's bitmap; given a picture file that loads, it draws that picture
 // at its own size from the control's top-left corner, clipped by the control.
-// The object subclasses the control for its lifetime.
+// Sizes are those of a 96 DPI screen: on a larger scale the control, the
+// program's bitmap and the picture grow with the dialog, resampled. The
+// object subclasses the control for its lifetime.
 class SidePicture {
 public:
     explicit SidePicture(HWND control);
@@ -28,8 +30,12 @@ public:
 private:
     static LRESULT CALLBACK controlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
     bool paint();
+    bool paintProgramBitmap();
 
     HWND control_;
+    int dpi_;
+    // The program's bitmap, drawn here only where the screen is not at 96 DPI.
+    HBITMAP programBitmap_ = nullptr;
     ComPointer<IPicture> picture_;
     bool loaded_ = false;
     WNDPROC previousProc_;

@@ -3,7 +3,8 @@
 
 - side.bmp  (bitmap 134): the 120 x 260 picture on the left of the pages, a
   night-blue backdrop with an open package box and a disk dropping into it;
-- setup.ico (icon 107):   the package box at 32 x 32 and 16 x 16.
+- setup.ico (icon 107):   the package box at 48 x 48, 32 x 32, 24 x 24 and
+  16 x 16, so that screens scaled to 150 % get a drawn icon, not a stretched one.
 
     make_artwork.py <output folder>
 
@@ -172,7 +173,7 @@ def main():
     with open(os.path.join(out, "side.bmp"), "wb") as f:
         f.write(bitmap_file(side_picture()))
     with open(os.path.join(out, "setup.ico"), "wb") as f:
-        f.write(icon_file([icon(32), icon(16)]))
+        f.write(icon_file([icon(48), icon(32), icon(24), icon(16)]))
 
 
 if __name__ == "__main__":

@@ -54,26 +54,41 @@ std::vector<ColourFill> backgroundFills(int width, int height, bool gradient, st
     return fills;
 }
 
+namespace {
+
+// Pixels at 96 DPI on a screen of `dpi`, rounded to the nearest.
+int scaled(int pixels, int dpi) {
+    return (pixels * dpi + 48) / 96;
+}
+
+} // namespace
+
 TextAnchor placeLine(BackgroundLine line, char alignment, int width, int height,
-                     int headingLineHeight) {
-    TextAnchor anchor{20, 10, kAlignLeft};
+                     int headingLineHeight, int dpi) {
+    const int side = scaled(20, dpi);
+    const int edge = scaled(10, dpi);
+    TextAnchor anchor{side, edge, kAlignLeft};
     if (alignment == '1') {
         anchor.x = width >> 1;
         anchor.alignment = kAlignCentre;
     } else if (alignment == '2') {
-        anchor.x = width - 20;
+        anchor.x = width - side;
         anchor.alignment = kAlignRight;
     }
     switch (line) {
     case BackgroundLine::Heading:
         break;
     case BackgroundLine::Subheading:
-        anchor.y = headingLineHeight + 20;
+        anchor.y = headingLineHeight + side;
         break;
     case BackgroundLine::Footer:
-        anchor.y = height - 10;
+        anchor.y = height - edge;
         anchor.alignment |= kAlignBottom;
         break;
     }
     return anchor;
+}
+
+int shadowOffset(int dpi) {
+    return scaled(3, dpi);
 }

@@ -41,11 +41,14 @@ struct TextAnchor {
 };
 
 // The anchor of a line. `alignment` is the first byte of the line's alignment
-// setting: '1' centre, '2' right, anything else left. The subheading starts
-// 20 pixels below the heading's line height; the footer's bottom edge is 10
-// pixels above the bottom.
+// setting: '1' centre, '2' right, anything else left. Lines keep 20 pixels
+// from the left or right edge and the heading 10 from the top; the subheading
+// starts 20 pixels below the heading's line height; the footer's bottom edge
+// is 10 pixels above the bottom. The margins are pixels at 96 DPI, scaled to
+// the screen's `dpi` (144 at 150 %).
 TextAnchor placeLine(BackgroundLine line, char alignment, int width, int height,
-                     int headingLineHeight);
+                     int headingLineHeight, int dpi = 96);
 
-// The shadow copy of a line is drawn this far right and down, first.
-constexpr int kShadowOffset = 3;
+// The shadow copy of a line is drawn this far right and down, first: 3 pixels
+// at 96 DPI, scaled to `dpi`.
+int shadowOffset(int dpi = 96);

@@ -1,6 +1,7 @@
 #include "setup/wizard/windows/BackgroundPainter.h"
 
 #include "setup/config/SetupContext.h"
+#include "setup/platform/ScreenDpi.h"
 #include "setup/wizard/text/BackgroundLayout.h"
 
 #include <algorithm>
@@ -77,10 +78,13 @@ void BackgroundPainter::render(HWND window, int width, int height) {
         const int previousMode = SetBkMode(dc.get(), TRANSPARENT);
         const UINT previousAlignment = GetTextAlign(dc.get());
         const COLORREF previousColour = GetTextColor(dc.get());
+        // Font heights and margins are pixels at 96 DPI; they grow with the screen.
+        const int dpi = screenDpi();
         int headingLineHeight = 0;
         for (const LineSettings& settings : kLines) {
             const std::string prefix = settings.prefix;
-            const LOGFONTA description = context_.getFontVariable(prefix + "Font");
+            LOGFONTA description = context_.getFontVariable(prefix + "Font");
+            description.lfHeight = scaledForDpi(description.lfHeight, dpi);
             Font font(CreateFontIndirectA(&description));
             SelectedObject selectedFont(dc.get(), font.get());
             if (settings.line == BackgroundLine::Heading) {
@@ -94,13 +98,13 @@ void BackgroundPainter::render(HWND window, int width, int height) {
             const std::string alignment = context_.getVariable(prefix + "Alignment", true);
             const TextAnchor anchor =
                 placeLine(settings.line, alignment.empty() ? '\0' : alignment[0], width, height,
-                          headingLineHeight);
+                          headingLineHeight, dpi);
             SetTextAlign(dc.get(), anchor.alignment);
             const int length = static_cast<int>(text.size());
             if (context_.getFlagVariable(prefix + "3D")) {
                 SetTextColor(dc.get(), RGB(0, 0, 0));
-                TextOutA(dc.get(), anchor.x + kShadowOffset, anchor.y + kShadowOffset, text.c_str(),
-                         length);
+                const int offset = shadowOffset(dpi);
+                TextOutA(dc.get(), anchor.x + offset, anchor.y + offset, text.c_str(), length);
             }
             SetTextColor(dc.get(), context_.getIntVariable(prefix + "Color", 16));
             TextOutA(dc.get(), anchor.x, anchor.y, text.c_str(), length);

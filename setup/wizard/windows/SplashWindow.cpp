@@ -1,6 +1,7 @@
 #include "setup/wizard/windows/SplashWindow.h"
 
 #include "setup/errors/WinException.h"
+#include "setup/platform/ScreenDpi.h"
 #include "setup/wizard/framework/Gdi.h"
 #include "setup/wizard/framework/Picture.h"
 #include "setup/wizard/framework/ProcessValues.h"
@@ -22,7 +23,7 @@ bool SplashWindow::create(HWND owner, const std::string& picturePath) {
     loaded_ = SUCCEEDED(loadPictureFile(picturePath, picture_));
     if (!loaded_)
         return false;
-    const PixelSize size = pictureSizeInPixels(picture_.get());
+    const PixelSize size = shownSize();
     RECT bounds = {0, 0, size.width, size.height};
     AdjustWindowRectEx(&bounds, WS_POPUP, FALSE, WS_EX_DLGMODALFRAME);
     const int width = bounds.right - bounds.left;
@@ -39,9 +40,17 @@ bool SplashWindow::create(HWND owner, const std::string& picturePath) {
 
 void SplashWindow::onPaint() {
     PaintCycle paint(window());
-    const PixelSize size = pictureSizeInPixels(picture_.get());
+    const PixelSize size = shownSize();
     if (loaded_ && size.width > 0 && size.height > 0) {
         const RECT bounds = {0, 0, size.width, size.height};
         drawPicture(picture_.get(), paint.get(), bounds);
     }
+}
+
+PixelSize SplashWindow::shownSize() const {
+    // The picture's pixels are those of a 96 DPI screen; it grows with the screen.
+    PixelSize size = pictureSizeInPixels(picture_.get());
+    size.width = scaledForScreen(size.width);
+    size.height = scaledForScreen(size.height);
+    return size;
 }

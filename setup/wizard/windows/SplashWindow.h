@@ -1,6 +1,7 @@
 #pragma once
 
 #include "setup/platform/ComPointer.h"
+#include "setup/wizard/framework/Picture.h"
 #include "setup/wizard/framework/WindowObject.h"
 
 #include <ole2.h>
@@ -9,7 +10,8 @@
 #include <string>
 
 // A borderless window exactly the size of a picture, centred on the screen,
-// shown before the wizard starts.
+// shown before the wizard starts. The picture's pixels count as pixels of a
+// 96 DPI screen: on a screen scaled to 150 % it is shown half as large again.
 class SplashWindow : public WindowObject {
 public:
     // Registers the splash window class. Throws WinException "RegisterClassEx".
@@ -24,6 +26,8 @@ protected:
     void onPaint() override;
 
 private:
+    PixelSize shownSize() const;
+
     ComPointer<IPicture> picture_;
     bool loaded_ = false;
 };
