@@ -55,7 +55,7 @@ FileVersionInfo::FileVersionInfo(const std::string& path) {
 
 void FileVersionInfo::read(const std::string& path) {
     // Mapped as data, the file's code never runs and nothing it imports is
-    // loaded; only a file the platform can map as an image gets this far,
+    // loaded; only a file the platform accepts as a module gets this far,
     // which keeps text files and 16-bit programs out, whatever bytes they carry.
     const MappedModule module(LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     if (module.get() == nullptr)
