@@ -20,7 +20,7 @@ import sys
 LAYERS = [
     ("setup/thread", "threads, synchronisation, the owner of kernel handles"),
     ("setup/errors", "the failure types and the outer handler"),
-    ("setup/text", "the text rules: INI text, variables, record fields, numbers, paths, lead bytes, command lines"),
+    ("setup/text", "the text rules: INI text, variables, record fields, numbers, paths, lead bytes, command lines, version blocks"),
     ("setup/platform", "files, registry, versions, code page, COM owners"),
     ("setup/system", "program runs, restart, shared-DLL counts, replacement at restart"),
     ("setup/log", "the uninstall log and the error log"),

@@ -10,7 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/out/fuzz"
 jobs=${JOBS:-2}
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-"ini_document variable_table record_fields path_text"}
+targets=${FUZZ_TARGETS:-"ini_document variable_table record_fields path_text version_block"}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,7 +1,9 @@
 #include "uninstall/SelfRemoval.h"
 
 #include "setup/platform/PathExists.h"
+#include "setup/platform/PrivateFolder.h"
 #include "setup/platform/ProgramDirectory.h"
+#include "setup/text/PathText.h"
 #include "setup/thread/OwnedHandle.h"
 
 #include <vector>
@@ -14,16 +16,26 @@ const DWORD waitForUninstallerMs = 60000;
 const int deleteAttempts = 50;
 const DWORD deleteRetryMs = 100;
 
-// A fresh file in the temporary folder holding a copy of `source`.
-std::string temporaryCopy(const std::string& source) {
-    const std::string name = temporaryFileName("uni");
-    if (name.empty())
-        return name;
-    // The temporary name ends in .tmp; a program started by name must end in .exe.
-    const std::string copy = name + ".exe";
-    const bool copied = CopyFileA(source.c_str(), copy.c_str(), FALSE) != FALSE;
-    DeleteFileA(name.c_str());
-    return copied ? copy : std::string();
+// Deletes the copy and the folder made for it.
+void removeCopy(const std::string& copy) {
+    DeleteFileA(copy.c_str());
+    RemoveDirectoryA(splitPath(copy).directory.c_str());
+}
+
+// A copy of `source`, under its own name, in a new folder of the temporary
+// folder that only this user can write into and whose name no one can
+// foresee: the system looks beside a program for the DLLs it loads, and in
+// the shared temporary folder anyone could have put one there. Its path, or
+// empty, with nothing left behind, when no copy could be made.
+std::string privateCopy(const std::string& source) {
+    const std::string folder = createPrivateTemporaryFolder("uni");
+    if (folder.empty())
+        return folder;
+    const std::string copy = folder + "\\" + splitPath(source).name;
+    if (CopyFileA(source.c_str(), copy.c_str(), TRUE))
+        return copy;
+    removeCopy(copy);
+    return std::string();
 }
 
 bool scheduleAll(const std::string& programFile, const std::vector<std::string>& folders,
@@ -39,7 +51,7 @@ bool scheduleAll(const std::string& programFile, const std::vector<std::string>&
 bool removeAfterExit(const std::string& programFile, const std::vector<std::string>& folders,
                      RestartMechanism mechanism, bool& scheduled) {
     scheduled = false;
-    const std::string copy = temporaryCopy(programPath());
+    const std::string copy = privateCopy(programPath());
     HANDLE self = nullptr;
     if (!copy.empty() && DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(),
                                          GetCurrentProcess(), &self, SYNCHRONIZE, TRUE, 0)) {
@@ -55,7 +67,8 @@ bool removeAfterExit(const std::string& programFile, const std::vector<std::stri
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process = {};
         // The copy inherits the handle of this process to wait on; it starts
-        // in the temporary folder so that it holds none of the folders open.
+        // in the temporary folder so that it holds none of the folders open,
+        // its own included.
         char temporaryFolder[MAX_PATH] = {};
         GetTempPathA(sizeof temporaryFolder, temporaryFolder);
         if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
@@ -66,7 +79,7 @@ bool removeAfterExit(const std::string& programFile, const std::vector<std::stri
         }
     }
     if (!copy.empty())
-        DeleteFileA(copy.c_str());
+        removeCopy(copy);
     scheduled = scheduleAll(programFile, folders, mechanism);
     return false;
 }
@@ -93,8 +106,18 @@ int finishRemoval(HANDLE waitFor, const std::vector<std::string>& paths,
         if (!RemoveDirectoryA(paths[index].c_str()) && exists(paths[index]))
             deleteAtRestart(paths[index], mechanism);
 
+    // The copy itself and its folder: now, where the system lets a running
+    // program's file go, else at restart, the folder after the file in it.
     const std::string self = programPath();
-    if (!self.empty())
+    if (self.empty())
+        return 0;
+    const std::string folder = splitPath(self).directory;
+    if (DeleteFileA(self.c_str())) {
+        if (!RemoveDirectoryA(folder.c_str()))
+            deleteAtRestart(folder, mechanism);
+    } else {
         deleteAtRestart(self, mechanism);
+        deleteAtRestart(folder, mechanism);
+    }
     return 0;
 }

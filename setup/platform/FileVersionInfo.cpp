@@ -1,26 +1,51 @@
 #include "setup/platform/FileVersionInfo.h"
 
+#include "setup/text/VersionBlock.h"
+
 #include <cstring>
 
 namespace {
 
-const DWORD fixedSignature = 0xFEEF04BD;
+static_assert(sizeof(VS_FIXEDFILEINFO) == sizeof(VersionBlock::fixed),
+              "the fixed record is 13 words");
 
-// A module loaded by LoadLibrary(Ex)A, released on destruction.
-class LoadedModule {
+// A block's own length is a 16-bit word: no more of the resource is read.
+const DWORD longestBlock = 0xFFFF;
+
+// A file mapped by LoadLibraryExA as data, released on destruction.
+class MappedModule {
 public:
-    explicit LoadedModule(HMODULE module) : module_(module) {}
-    ~LoadedModule() {
+    explicit MappedModule(HMODULE module) : module_(module) {}
+    ~MappedModule() {
         if (module_ != nullptr)
             FreeLibrary(module_);
     }
-    LoadedModule(const LoadedModule&) = delete;
-    LoadedModule& operator=(const LoadedModule&) = delete;
-    bool loaded() const { return module_ != nullptr; }
+    MappedModule(const MappedModule&) = delete;
+    MappedModule& operator=(const MappedModule&) = delete;
+    HMODULE get() const { return module_; }
 
 private:
     HMODULE module_;
 };
+
+// Whether the `size` bytes at `start` are readable memory of one allocation:
+// the size of a resource comes from the file, and one that claims more than
+// the mapping holds must not be read.
+bool readable(const unsigned char* start, SIZE_T size) {
+    MEMORY_BASIC_INFORMATION first = {};
+    if (VirtualQuery(start, &first, sizeof first) != sizeof first)
+        return false;
+    const unsigned char* position = start;
+    while (static_cast<SIZE_T>(position - start) < size) {
+        MEMORY_BASIC_INFORMATION region = {};
+        if (VirtualQuery(position, &region, sizeof region) != sizeof region ||
+            region.State != MEM_COMMIT || region.AllocationBase != first.AllocationBase ||
+            (region.Protect & (PAGE_NOACCESS | PAGE_GUARD)) != 0 || region.Protect == 0)
+            return false;
+        position = static_cast<const unsigned char*>(region.BaseAddress) + region.RegionSize;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -29,48 +54,29 @@ FileVersionInfo::FileVersionInfo(const std::string& path) {
 }
 
 void FileVersionInfo::read(const std::string& path) {
-    // Only a file the platform can map as an image is examined further; this
-    // keeps text files and 16-bit programs out, whatever bytes they carry.
-    if (!LoadedModule(LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)).loaded())
+    // Mapped as data, the file's code never runs and nothing it imports is
+    // loaded; only a file the platform accepts as a module gets this far,
+    // which keeps text files and 16-bit programs out, whatever bytes they carry.
+    const MappedModule module(LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    if (module.get() == nullptr)
+        return;
+    const HRSRC resource =
+        FindResourceA(module.get(), MAKEINTRESOURCEA(VS_VERSION_INFO), RT_VERSION);
+    if (resource == nullptr)
+        return;
+    const DWORD size = SizeofResource(module.get(), resource);
+    const HGLOBAL loaded = LoadResource(module.get(), resource);
+    const auto* bytes = static_cast<const unsigned char*>(loaded ? LockResource(loaded) : nullptr);
+    const DWORD used = size < longestBlock ? size : longestBlock;
+    if (bytes == nullptr || used == 0 || !readable(bytes, used))
         return;
 
-    const LoadedModule module(LoadLibraryA(path.c_str()));
-    const HMODULE found = GetModuleHandleA(path.c_str());
-    if (found == nullptr)
+    VersionBlock block;
+    if (!readVersionBlock(bytes, used, block))
         return;
-
-    char fileName[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(found, fileName, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) // a cut name would be another file's
-        return;
-
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(fileName, &ignored);
-    if (size == 0)
-        return;
-    data_.assign(size, 0);
-    if (!GetFileVersionInfoA(fileName, 0, size, data_.data())) {
-        data_.clear();
-        return;
-    }
-
-    void* block = nullptr;
-    UINT blockLength = 0;
-    if (!VerQueryValueA(data_.data(), "\\", &block, &blockLength) ||
-        blockLength < sizeof(VS_FIXEDFILEINFO))
-        return;
-    std::memcpy(&fixed_, block, sizeof(VS_FIXEDFILEINFO));
-
-    void* translation = nullptr;
-    UINT translationLength = 0;
-    if (VerQueryValueA(data_.data(), "\\VarFileInfo\\Translation", &translation,
-                       &translationLength) &&
-        translationLength >= sizeof(DWORD)) {
-        DWORD entry = 0;
-        std::memcpy(&entry, translation, sizeof(DWORD));
-        language_ = LOWORD(entry);
-        codePage_ = HIWORD(entry);
-    }
-
-    valid_ = fixed_.dwSignature == fixedSignature;
+    std::memcpy(&fixed_, block.fixed.data(), sizeof fixed_);
+    language_ = block.language;
+    codePage_ = block.codePage;
+    data_.assign(bytes, bytes + block.length);
+    valid_ = true;
 }

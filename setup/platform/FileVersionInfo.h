@@ -7,13 +7,14 @@
 
 // The fixed version record of an executable file (a program or a DLL), read
 // once by the constructor. It never reports an error: a file that cannot be
-// loaded as a module (a text file, a 16-bit program, a missing file) or that
-// carries no version block gives valid() false and an all-zero record, and the
-// callers fall back to their time-based rules.
+// mapped as a module (a text file, a 16-bit program, a missing file), that
+// carries no version resource, or whose version block is damaged (a length
+// that runs outside its node or outside the resource) gives valid() false and
+// an all-zero record, and the callers fall back to their time-based rules.
 //
-// Reading loads the file as a module into this process for a moment, so the
-// initialisation code of a DLL runs; the module is released again before the
-// constructor returns.
+// Reading maps the file into this process as data for a moment and parses its
+// version resource from that mapping: none of the file's code runs (a DLL's
+// initialisation neither), and no DLL is loaded to read the block.
 class FileVersionInfo {
 public:
     explicit FileVersionInfo(const std::string& path);
@@ -28,10 +29,12 @@ public:
     WORD language() const { return language_; }
     WORD codePage() const { return codePage_; }
 
-    // The raw version block as the platform returned it; empty when there is none.
+    // The version block as the file holds it, as many bytes as its root node
+    // says; empty when valid() is false.
     const std::vector<unsigned char>& data() const { return data_; }
 
-    // True only when the record was read and carries the signature 0xFEEF04BD.
+    // True only when the block was read whole and its fixed record carries the
+    // signature 0xFEEF04BD.
     bool valid() const { return valid_; }
 
 private:

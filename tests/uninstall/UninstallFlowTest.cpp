@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -27,6 +28,60 @@ using testing_support::waitForWindow;
 const char uninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 const char sharedDllsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 const char sessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
+
+// The temporary folder of this process and of the programs it starts,
+// without a trailing '\\'.
+std::string temporaryFolder() {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetTempPathA(sizeof path, path);
+    return std::string(path, length > 0 && length < sizeof path ? length - 1 : 0);
+}
+
+// The folders directly inside `folder` that hold a file `name`.
+std::set<std::string> foldersHolding(const std::string& folder, const std::string& name) {
+    std::set<std::string> holding;
+    WIN32_FIND_DATAA data;
+    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE)
+        return holding;
+    do {
+        const std::string found = folder + "\\" + data.cFileName;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            install_tests::fileExists(found + "\\" + name))
+            holding.insert(found);
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+    return holding;
+}
+
+// An environment variable of this process (and of the programs it starts)
+// set for as long as the object lives.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const std::string& value) : name_(name) {
+        char saved[MAX_PATH] = {};
+        const DWORD length = GetEnvironmentVariableA(name, saved, sizeof saved);
+        present_ = length > 0 && length < sizeof saved;
+        saved_ = present_ ? saved : "";
+        SetEnvironmentVariableA(name, value.c_str());
+    }
+    ~EnvironmentValue() { SetEnvironmentVariableA(name_, present_ ? saved_.c_str() : nullptr); }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+private:
+    const char* name_;
+    bool present_ = false;
+    std::string saved_;
+};
+
+// Where in the pending renames the deletion of `path` at restart is entered;
+// npos when it is not.
+std::string::size_type pendingDeletion(const std::string& path) {
+    const std::string pending =
+        storedValue(HKEY_LOCAL_MACHINE, sessionManagerKey, "PendingFileRenameOperations").bytes;
+    return pending.find(path + std::string(2, '\0'));
+}
 
 // Each test installs into a scratch folder of its own under product names and
 // registry keys that carry its name and process; what an uninstallation
@@ -265,11 +320,8 @@ TEST_F(UninstallFlowTest, LibrariesPlantedBesideItOrInTheTemporaryFolderAreNotLo
                    "[UNINSTALL_DIALOG]\nTake away %AppName%\nRemove %AppName% now?\n&Yes\n&No\n"
                    "Removing\nShared file\nRemove %File%?\n&Remove\n&Keep\n"
                    "All gone: %AppName%.\n");
-    char temporary[MAX_PATH] = {};
-    const DWORD length = GetTempPathA(MAX_PATH, temporary);
-    ASSERT_GT(length, 1u);
     const testing_support::PlantedLibraries besideIt(appDir);
-    const testing_support::PlantedLibraries inTemporaryFolder(std::string(temporary, length - 1));
+    const testing_support::PlantedLibraries inTemporaryFolder(temporaryFolder());
     const testing_support::PreferPlantedLibraries preferFiles;
     SavedValue pendingRenames(HKEY_LOCAL_MACHINE, sessionManagerKey, "PendingFileRenameOperations");
 
@@ -296,6 +348,86 @@ TEST_F(UninstallFlowTest, LibrariesPlantedBesideItOrInTheTemporaryFolderAreNotLo
     }
     EXPECT_EQ(besideIt.loaded(), std::vector<std::string>());
     EXPECT_EQ(inTemporaryFolder.loaded(), std::vector<std::string>());
+}
+
+// The uninstaller's copy runs from a new folder of its own in the temporary
+// folder, under another name in every run, and takes that folder along when
+// it is done: at once where the system lets a running program's file go,
+// else at the next restart, the folder after the copy in it. The test holds
+// the uninstaller's file open, which keeps the copy waiting until the test
+// has seen where it runs from.
+TEST_F(UninstallFlowTest, TheCopyRunsFromAFolderOfItsOwnAndTakesItAlong) {
+    const std::string temporary = temporaryFolder();
+    SavedValue pendingRenames(HKEY_LOCAL_MACHINE, sessionManagerKey, "PendingFileRenameOperations");
+    pendingRenames.remove();
+    std::vector<std::string> copyFolders;
+    for (const char* label : {"First", "Second"}) {
+        SCOPED_TRACE(label);
+        const std::string appDir = root_ / label;
+        installPackage(product(label), appDir, "",
+                       "[APPLICATION_FOLDERS]\n%AppDir%\n"
+                       "[APPLICATION_FILES]\nx,uninstall.exe,%AppDir%\\uninstall.exe,0,0,0\n",
+                       {{"uninstall.exe", uninstallerBytes()}});
+        const std::string uninstaller = appDir + "\\uninstall.exe";
+        const std::set<std::string> before = foldersHolding(temporary, "uninstall.exe");
+        const HANDLE held = CreateFileA(uninstaller.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        const HANDLE process = startProcess("\"" + uninstaller + "\" /S");
+        std::string folder;
+        const DWORD start = GetTickCount();
+        while (folder.empty() && GetTickCount() - start < 20000) {
+            for (const std::string& found : foldersHolding(temporary, "uninstall.exe"))
+                if (before.count(found) == 0)
+                    folder = found;
+            Sleep(20);
+        }
+        EXPECT_EQ(finishProcess(process), ExitRemoved);
+        CloseHandle(held);
+        ASSERT_FALSE(folder.empty()) << "no new folder in " << temporary << " holds the copy";
+        copyFolders.push_back(folder);
+
+        EXPECT_TRUE(waitUntilRemoved(appDir));
+        const std::string copy = folder + "\\uninstall.exe";
+        const DWORD done = GetTickCount();
+        while (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES &&
+               pendingDeletion(folder) == std::string::npos && GetTickCount() - done < 15000)
+            Sleep(50);
+        if (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            const std::string::size_type copyEntry = pendingDeletion(copy);
+            ASSERT_NE(pendingDeletion(folder), std::string::npos) << folder << " stays";
+            ASSERT_NE(copyEntry, std::string::npos) << copy << " stays";
+            EXPECT_LT(copyEntry, pendingDeletion(folder));
+        }
+    }
+    EXPECT_NE(copyFolders[0], copyFolders[1]);
+}
+
+// Without a folder of its own for the copy (here the temporary folder is
+// missing) no copy runs: the uninstaller's file and its folder are left to
+// the deletion at restart, and the exit code says so.
+TEST_F(UninstallFlowTest, WithoutAFolderForTheCopyTheUninstallerGoesAtRestart) {
+    const std::string appDir = root_ / "App";
+    installPackage(product("NoCopy"), appDir, "",
+                   "[APPLICATION_FOLDERS]\n%AppDir%\n"
+                   "[APPLICATION_FILES]\nx,uninstall.exe,%AppDir%\\uninstall.exe,0,0,0\n",
+                   {{"uninstall.exe", uninstallerBytes()}});
+    SavedValue pendingRenames(HKEY_LOCAL_MACHINE, sessionManagerKey, "PendingFileRenameOperations");
+    pendingRenames.remove();
+    const std::string missing = root_ / "Missing";
+    long exitCode = -1;
+    {
+        const EnvironmentValue tmp("TMP", missing), temp("TEMP", missing);
+        exitCode = uninstallSilently(appDir);
+    }
+
+    EXPECT_EQ(exitCode, ExitRestartNeeded);
+    EXPECT_FALSE(testing_support::directoryExists(missing));
+    EXPECT_TRUE(fileExists(appDir + "\\uninstall.exe"));
+    const std::string::size_type fileEntry = pendingDeletion(appDir + "\\uninstall.exe");
+    EXPECT_NE(fileEntry, std::string::npos);
+    EXPECT_NE(pendingDeletion(appDir), std::string::npos);
+    EXPECT_LT(fileEntry, pendingDeletion(appDir));
 }
 
 } // namespace
