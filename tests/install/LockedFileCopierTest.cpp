@@ -18,7 +18,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -112,29 +111,6 @@ private:
 // A program may be renamed while it runs, but not written.
 const DWORD renamable = FILE_SHARE_READ | FILE_SHARE_DELETE;
 const DWORD exclusive = 0;
-
-// A file held without sharing for a moment by another thread, as a virus
-// scanner or the search indexer holds a fresh file: from construction until
-// `milliseconds` later.
-class BriefHold {
-public:
-    BriefHold(const std::string& path, DWORD milliseconds)
-        : handle_(CreateFileA(path.c_str(), GENERIC_READ, exclusive, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr)),
-          releaser_([this, milliseconds] {
-              Sleep(milliseconds);
-              if (handle_ != INVALID_HANDLE_VALUE)
-                  CloseHandle(handle_);
-          }) {}
-    ~BriefHold() { releaser_.join(); }
-    BriefHold(const BriefHold&) = delete;
-    BriefHold& operator=(const BriefHold&) = delete;
-    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    const HANDLE handle_;
-    std::thread releaser_;
-};
 
 // Answers for the user from a script; `onAsk` runs before each answer.
 class ScriptedQuestion : public InUseQuestion {
@@ -570,22 +546,28 @@ protected:
 };
 
 // Virus scanners and the search indexer open fresh files for a moment: the
-// installation waits for them instead of asking about a file in use.
+// installation waits for them instead of asking about a file in use, also to
+// read the installed file's time for the time rules.
 TEST_F(InstallerInUseTest, FileHeldForAMomentIsReplacedWithoutAsking) {
-    ScriptedQuestion question({InUseQuestion::Abort});
-    auto files = installer(&question);
-    const BriefHold scanner(destination_, 200);
-    ASSERT_TRUE(scanner.held());
+    for (const char* mode : {"0", "3"}) {
+        SCOPED_TRACE(std::string("mode ") + mode);
+        ASSERT_TRUE(writeFile(destination_, "old library"));
+        ASSERT_TRUE(setLastWriteTime(destination_, dosTimeAsUtc(dosDateTime(2001, 1, 1, 0, 0, 0))));
+        ScriptedQuestion question({InUseQuestion::Abort});
+        auto files = installer(&question);
+        const BriefHold scanner(destination_, 200);
+        ASSERT_TRUE(scanner.held());
 
-    EXPECT_TRUE(files->process("x,lib.dll," + destination_ + ",32"));
+        EXPECT_TRUE(files->process("x,lib.dll," + destination_ + ",32," + mode));
 
-    EXPECT_TRUE(question.asked.empty());
-    EXPECT_FALSE(context_.abortRequested());
-    EXPECT_FALSE(files->restartNeeded());
-    EXPECT_EQ(readFile(destination_), "new library");
-    EXPECT_TRUE(logged("APPFILES"));
-    EXPECT_EQ(temporary_->fileCount(), 0);
-    EXPECT_EQ(filesIn(app_), std::vector<std::string>{"lib.dll"});
+        EXPECT_TRUE(question.asked.empty());
+        EXPECT_FALSE(context_.abortRequested());
+        EXPECT_FALSE(files->restartNeeded());
+        EXPECT_EQ(readFile(destination_), "new library");
+        EXPECT_TRUE(logged("APPFILES"));
+        EXPECT_EQ(temporary_->fileCount(), 0);
+        EXPECT_EQ(filesIn(app_), std::vector<std::string>{"lib.dll"});
+    }
 }
 
 // A file in use waits for the restart: recorded, not registered. Only what was

@@ -36,10 +36,15 @@ private:
 namespace {
 
 // The file's last-write time, read with others free to read and write it.
+// A program that holds the file for a moment is waited for: a time that
+// cannot be read keeps the installed file.
 bool lastWriteTime(const std::string& path, FILETIME& time) {
-    const OwnedHandle file(CreateFileA(path.c_str(), GENERIC_READ,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    OwnedHandle file;
+    retryWhileHeld([&] {
+        file.reset(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return file.isOpen();
+    });
     FILETIME creation, lastAccess;
     return file.isOpen() && GetFileTime(file.get(), &creation, &lastAccess, &time);
 }
