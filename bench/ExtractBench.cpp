@@ -8,6 +8,7 @@
 #include "setup/config/SetupContext.h"
 #include "setup/install/files/FileInstaller.h"
 #include "setup/install/files/SetupArchive.h"
+#include "setup/log/ErrorLog.h"
 #include "setup/log/UninstallLog.h"
 #include "tests/install/ArchiveWriter.h"
 
@@ -203,7 +204,8 @@ bool benchSmall() {
     if (ok) {
         SetupContext context;
         UninstallLog log(work, "small_bench.log", 1, true);
-        FileInstaller installer(log, nullptr, nullptr, context, nullptr, archivePath);
+        ErrorLog errors(work, log);
+        FileInstaller installer(log, errors, nullptr, nullptr, context, nullptr, archivePath);
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kSmallFiles; ++i) {
             const std::string name = "file" + std::to_string(i) + ".dat";

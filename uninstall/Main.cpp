@@ -4,7 +4,7 @@
 #include "setup/platform/PathExists.h"
 #include "setup/platform/ProgramDirectory.h"
 #include "setup/platform/SystemLibrary.h"
-#include "setup/platform/WindowsVersion.h"
+#include "setup/system/ReplaceAtRestart.h"
 #include "uninstall/CommandLine.h"
 #include "uninstall/ExitCodes.h"
 #include "uninstall/LogFile.h"
@@ -17,18 +17,6 @@
 #include <string>
 
 namespace {
-
-RestartMechanism restartMechanism() {
-    try {
-        const WindowsVersion version;
-        if (version.isNT())
-            return RestartMechanism::PendingOperations;
-        if (version.is9x())
-            return RestartMechanism::WinInitIni;
-    } catch (...) {
-    }
-    return RestartMechanism::None;
-}
 
 std::string fullPath(const std::string& path) {
     char full[MAX_PATH] = {};

@@ -118,7 +118,7 @@ bool InstallEngine::install() {
 
     UninstallLog& log = *context_.createUninstallLog(logDisabled);
     ErrorLog errors(context_.getAppDir(), log);
-    FileInstaller files(log, statusText_, itemBar_, context_, question_, archiveName_);
+    FileInstaller files(log, errors, statusText_, itemBar_, context_, question_, archiveName_);
     FolderInstaller folders(files);
 
     // An abort (the Abort answer to a file in use, or stop()) ends the run at

@@ -1,6 +1,8 @@
 #include "setup/system/ReplaceAtRestart.h"
 
+#include "setup/platform/HeldFile.h"
 #include "setup/platform/PathExists.h"
+#include "setup/platform/WindowsVersion.h"
 #include "setup/text/FileRecord.h"
 #include "setup/text/PathText.h"
 #include "setup/thread/OwnedHandle.h"
@@ -49,7 +51,35 @@ std::string shortPath(const std::string& path) {
     return std::string(buffer, length);
 }
 
+// A new file in the folder of `destination` holding the bytes of `source`;
+// empty when none could be made. The name is the system's unique temporary
+// name in that folder.
+std::string copyBeside(const std::string& source, const std::string& destination) {
+    const std::string folder = joinPath(splitPath(destination).directory, "");
+    char name[MAX_PATH] = {};
+    if (GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "new", 0, name) == 0)
+        return std::string();
+    const std::string copy = name;
+    // A scanner may be looking at the empty file just made.
+    if (retryWhileHeld([&] { return CopyFileA(source.c_str(), copy.c_str(), FALSE) != FALSE; }))
+        return copy;
+    removeNowOrAtRestart(copy);
+    return std::string();
+}
+
 } // namespace
+
+RestartMechanism restartMechanism() {
+    try {
+        const WindowsVersion version;
+        if (version.isNT())
+            return RestartMechanism::PendingOperations;
+        if (version.is9x())
+            return RestartMechanism::WinInitIni;
+    } catch (...) {
+    }
+    return RestartMechanism::None;
+}
 
 std::string findSideName(const std::string& path) {
     for (int i = 1; i <= lastSideNumber; ++i) {
@@ -63,7 +93,10 @@ std::string findSideName(const std::string& path) {
 }
 
 bool restoreFromSideName(const std::string& sideName, const std::string& path) {
-    return MoveFileExA(sideName.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+    // What the failed copy left may be held by a scanner for a moment.
+    return retryWhileHeld([&] {
+        return MoveFileExA(sideName.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+    });
 }
 
 bool addWinInitRename(const std::string& winInitPath, const std::string& destination,
@@ -145,6 +178,35 @@ std::string winInitPath() {
     if (length == 0 || length >= sizeof directory)
         return std::string();
     return withoutTrailingBackslash(directory) + "\\WinInit.Ini";
+}
+
+bool replaceAtRestart(const std::string& source, const std::string& destination,
+                      RestartMechanism mechanism) {
+    if (mechanism == RestartMechanism::None)
+        return false;
+    const std::string copy = copyBeside(source, destination);
+    if (copy.empty())
+        return false;
+    bool scheduled = false;
+    if (mechanism == RestartMechanism::PendingOperations) {
+        scheduled = MoveFileExA(copy.c_str(), destination.c_str(),
+                                MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING) != FALSE;
+    } else {
+        const std::string file = winInitPath();
+        scheduled = !file.empty() && addWinInitRename(file, destination, copy);
+    }
+    if (!scheduled)
+        removeNowOrAtRestart(copy);
+    return scheduled;
+}
+
+bool removeNowOrAtRestart(const std::string& path) {
+    if (retryWhileHeld([&] { return DeleteFileA(path.c_str()) != FALSE; }))
+        return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return true;
+    return deleteAtRestart(path, restartMechanism());
 }
 
 bool deleteAtRestart(const std::string& path, RestartMechanism mechanism) {

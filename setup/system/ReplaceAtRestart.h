@@ -13,6 +13,11 @@ enum class RestartMechanism {
     None,              // neither: nothing can be scheduled
 };
 
+// The mechanism of the running system: the pending operations on NT,
+// WinInit.Ini on 95/98/ME, None on any other system or when the version
+// cannot be read.
+RestartMechanism restartMechanism();
+
 // The first free side name of `path` (path followed by 001 ... 998, the first
 // one no file or directory has); empty when all are taken.
 std::string findSideName(const std::string& path);
@@ -33,6 +38,21 @@ bool addWinInitRename(const std::string& winInitPath, const std::string& destina
 
 // WinInit.Ini in the Windows directory; empty when that directory cannot be had.
 std::string winInitPath();
+
+// Has the system replace `destination` by the bytes of `source` at the next
+// restart. The replacement is scheduled from a copy of `source` made in the
+// destination's folder, never from `source` itself: a move at restart cannot
+// cross volumes, and a moved file keeps its own permissions, where the copy
+// has those its folder gives to new files. `source` is not needed afterwards.
+// False when the copy cannot be made or the replacement not scheduled; the
+// copy is then removed (or its removal scheduled).
+bool replaceAtRestart(const std::string& source, const std::string& destination,
+                      RestartMechanism mechanism);
+
+// Deletes the file `path` now, waiting a moment for a program that holds it
+// (see retryWhileHeld); when it still cannot go, has the system delete it at
+// the next restart. True when the file is gone or its deletion is scheduled.
+bool removeNowOrAtRestart(const std::string& path);
 
 // Has the system delete the file or empty folder `path` at the next restart.
 // Entries are carried out in the order they were made, so a folder scheduled

@@ -1,6 +1,7 @@
 #include "setup/config/SetupContext.h"
 #include "setup/errors/FileException.h"
 #include "setup/install/files/FileInstaller.h"
+#include "setup/log/ErrorLog.h"
 #include "setup/log/UninstallLog.h"
 #include "tests/install/ArchiveWriter.h"
 #include "tests/install/InstallTestSupport.h"
@@ -49,12 +50,14 @@ protected:
         CreateDirectoryA(app_.c_str(), nullptr);
         temporary_ = std::make_unique<TemporaryDirectory>(folder_.file("tmp"));
         log_ = std::make_unique<UninstallLog>(folder_.path(), "setup.log", 1, false);
-        installer_ = std::make_unique<FileInstaller>(*log_, status_.get(), nullptr, context_,
-                                                     nullptr, archive_);
+        errors_ = std::make_unique<ErrorLog>(folder_.path(), *log_);
+        installer_ = std::make_unique<FileInstaller>(*log_, *errors_, status_.get(), nullptr,
+                                                     context_, nullptr, archive_);
     }
 
     void TearDown() override {
         installer_.reset();
+        errors_.reset();
         log_.reset();
         temporary_.reset();
     }
@@ -90,6 +93,7 @@ protected:
     HiddenWindow status_{"STATIC"};
     std::unique_ptr<TemporaryDirectory> temporary_;
     std::unique_ptr<UninstallLog> log_;
+    std::unique_ptr<ErrorLog> errors_;
     std::unique_ptr<FileInstaller> installer_;
 };
 
@@ -234,6 +238,7 @@ TEST(FileInstallerArchive, MissingOrBrokenSetupZipThrowsFileNotFound) {
     ScratchFolder folder;
     SetupContext context;
     UninstallLog log(folder.path(), "setup.log", 1, true);
+    ErrorLog errors(folder.path(), log);
     char previous[MAX_PATH] = {};
     GetCurrentDirectoryA(sizeof previous, previous);
     ASSERT_TRUE(SetCurrentDirectoryA(folder.path().c_str()));
@@ -243,7 +248,7 @@ TEST(FileInstallerArchive, MissingOrBrokenSetupZipThrowsFileNotFound) {
             ASSERT_TRUE(writeFile(folder.file("setup.zip"), contents));
         }
         try {
-            FileInstaller installer(log, nullptr, nullptr, context, nullptr);
+            FileInstaller installer(log, errors, nullptr, nullptr, context, nullptr);
             ADD_FAILURE() << "no exception";
         } catch (const FileException& failure) {
             EXPECT_EQ(failure.fileName(), "setup.zip");

@@ -299,6 +299,34 @@ TEST_F(InstallEngineTest, AbortForAFileInUseEndsTheRun) {
     EXPECT_EQ(log.find("after.bin"), std::string::npos) << log;
 }
 
+// A file that refuses access is no file in use: nobody is asked, error.log
+// names it (and setup.log names error.log), the file itself is not logged and
+// the run goes on to its end without asking for a restart.
+TEST_F(InstallEngineTest, AFileThatRefusesAccessIsReportedInErrorLog) {
+    writePackage("EnableUninstaller=Yes\n", "[APPLICATION_FOLDERS]\n%AppDir%\n"
+                                            "[APPLICATION_FILES]\n"
+                                            "x,readme.txt,%AppDir%\\readme.txt,32,0,0\n"
+                                            "x,data.bin,%AppDir%\\data.bin,0,0,0\n");
+    // A folder where the file should be.
+    ASSERT_TRUE(CreateDirectoryA(app_.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((app_ + "\\readme.txt").c_str(), nullptr));
+    context_ = package_.load();
+    AbortingQuestion question;
+
+    install(&question);
+
+    EXPECT_EQ(command(), static_cast<WPARAM>(WZ_INSTALL_DONE));
+    EXPECT_TRUE(question.asked.empty());
+    EXPECT_FALSE(restartPending());
+    EXPECT_EQ(readFile(app_ + "\\error.log"),
+              "Access denied, file not replaced:" + app_ + "\\readme.txt\r\n");
+    EXPECT_EQ(readFile(app_ + "\\data.bin"), std::string(40000, 'd'));
+    const std::string log = readFile(app_ + "\\setup.log");
+    EXPECT_NE(log.find("\r\n" + app_ + "\\error.log\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\r\n" + app_ + "\\data.bin\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("readme.txt"), std::string::npos) << log;
+}
+
 // stop() ends a run at its next record and waits for the worker, while the
 // worker still sends its updates to the bars this thread owns.
 TEST_F(InstallEngineTest, StopEndsARunningInstallation) {

@@ -114,6 +114,19 @@ TemporaryDirectory::~TemporaryDirectory() {
     SetEnvironmentVariableA("TEMP", hadTemp_ ? oldTemp_.c_str() : nullptr);
 }
 
+BriefHold::BriefHold(const std::string& path, DWORD milliseconds)
+    : handle_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr)),
+      releaser_([this, milliseconds] {
+          Sleep(milliseconds);
+          if (held())
+              CloseHandle(handle_);
+      }) {}
+
+BriefHold::~BriefHold() {
+    releaser_.join();
+}
+
 int TemporaryDirectory::fileCount() const {
     int count = 0;
     WIN32_FIND_DATAA found;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,22 @@ private:
 
     HWND window_;
     std::vector<std::pair<WPARAM, LPARAM>> commands_;
+};
+
+// A file held without sharing for a moment by another thread, as a virus
+// scanner or the search indexer holds a fresh file: from construction until
+// `milliseconds` later.
+class BriefHold {
+public:
+    BriefHold(const std::string& path, DWORD milliseconds);
+    ~BriefHold();
+    BriefHold(const BriefHold&) = delete;
+    BriefHold& operator=(const BriefHold&) = delete;
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    const HANDLE handle_;
+    std::thread releaser_;
 };
 
 // Points the temporary directory of this process (TMP and TEMP) at a folder

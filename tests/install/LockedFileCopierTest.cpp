@@ -2,7 +2,10 @@
 #include "setup/install/files/FileInstaller.h"
 #include "setup/install/files/InUseQuestion.h"
 #include "setup/install/files/LockedFileCopier.h"
+#include "setup/log/ErrorLog.h"
 #include "setup/log/UninstallLog.h"
+#include "setup/system/ReplaceAtRestart.h"
+#include "setup/text/PathText.h"
 #include "tests/install/ArchiveWriter.h"
 #include "tests/install/InstallTestSupport.h"
 #include "tests/support/Registry.h"
@@ -15,13 +18,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using namespace install_tests;
 using testing_support::SavedValue;
+using testing_support::stored;
+using testing_support::StoredValue;
 using testing_support::storedValue;
+using testing_support::storeValue;
 using testing_support::WindowsVersionFor;
 
 const char sessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
@@ -52,6 +59,33 @@ bool pendingPair(const std::string& source, const std::string& target) {
             lstrcmpiA(texts[i + 1].c_str(), target.c_str()) == 0)
             return true;
     return false;
+}
+
+// The file that the pending-rename list puts over `destination` at restart,
+// without the list's "\??\"; empty when there is none.
+std::string scheduledReplacementOf(const std::string& destination) {
+    const std::vector<std::string> texts = pendingRenames();
+    const std::string target = "!\\??\\" + destination;
+    for (std::size_t i = 0; i + 1 < texts.size(); i += 2)
+        if (lstrcmpiA(texts[i + 1].c_str(), target.c_str()) == 0 && texts[i].size() > 4)
+            return texts[i].substr(4);
+    return std::string();
+}
+
+// The names of the files (not folders) in `folder`, sorted.
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // A file held open by the test, as a running program holds its files.
@@ -99,11 +133,16 @@ private:
     std::deque<Answer> answers_;
 };
 
+// The new file in a temporary folder of its own, the installed one in an
+// application folder.
 class LockedFileCopierTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        source_ = folder_.file("new.tmp");
-        destination_ = folder_.file("a.dll");
+        app_ = folder_.file("app");
+        ASSERT_TRUE(CreateDirectoryA(app_.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA(folder_.file("tmp").c_str(), nullptr));
+        source_ = folder_.file("tmp\\new.tmp");
+        destination_ = app_ + "\\a.dll";
         ASSERT_TRUE(writeFile(source_, "new bytes"));
         ASSERT_TRUE(writeFile(destination_, "old bytes"));
     }
@@ -113,14 +152,19 @@ protected:
     // tests schedule nothing that should outlive them.
     SavedValue pendingRenames_{HKEY_LOCAL_MACHINE, sessionManagerKey, pendingValue};
     SetupContext context_;
+    UninstallLog log_{folder_.path(), "setup.log", 1, true};
+    ErrorLog errors_{folder_.path(), log_};
+    std::string app_;
     std::string source_;
     std::string destination_;
 };
 
+using Result = LockedFileCopier::Result;
+
 TEST_F(LockedFileCopierTest, FreeDestinationIsSimplyCopied) {
     ScriptedQuestion question({});
-    LockedFileCopier copier(context_, &question);
-    EXPECT_TRUE(copier.copy(source_, destination_, 32));
+    LockedFileCopier copier(context_, errors_, &question);
+    EXPECT_EQ(copier.copy(source_, destination_, 32), Result::Copied);
     EXPECT_EQ(readFile(destination_), "new bytes");
     EXPECT_TRUE(question.asked.empty());
     EXPECT_FALSE(copier.restartNeeded());
@@ -128,15 +172,14 @@ TEST_F(LockedFileCopierTest, FreeDestinationIsSimplyCopied) {
 
 TEST_F(LockedFileCopierTest, FileInUseIsMovedAsideReplacedNowAndTheOldOneDeletedAtRestart) {
     ScriptedQuestion question({});
-    LockedFileCopier copier(context_, &question);
+    LockedFileCopier copier(context_, errors_, &question);
     HeldFile held(destination_, renamable);
     ASSERT_TRUE(held.held());
 
-    EXPECT_FALSE(copier.copy(source_, destination_, 0));
+    EXPECT_EQ(copier.copy(source_, destination_, 0), Result::ReplacedInUse);
 
     EXPECT_TRUE(question.asked.empty()) << "flag 32 is clear: nobody is asked";
     EXPECT_TRUE(copier.restartNeeded());
-    EXPECT_FALSE(copier.sourceStillNeeded());
     EXPECT_EQ(readFile(destination_), "new bytes");
     EXPECT_EQ(readFile(destination_ + "001"), "old bytes");
     EXPECT_TRUE(pendingPair("\\??\\" + destination_ + "001", ""));
@@ -162,36 +205,42 @@ TEST_F(LockedFileCopierTest, SideNameSkipsNamesThatAreTaken) {
     ASSERT_TRUE(writeFile(destination_ + "001", "someone else's"));
     EXPECT_EQ(findSideName(destination_), destination_ + "002");
 
-    LockedFileCopier copier(context_, nullptr);
+    LockedFileCopier copier(context_, errors_, nullptr);
     HeldFile held(destination_, renamable);
-    EXPECT_FALSE(copier.copy(source_, destination_, 0));
+    EXPECT_EQ(copier.copy(source_, destination_, 0), Result::ReplacedInUse);
     EXPECT_EQ(readFile(destination_ + "001"), "someone else's");
     EXPECT_EQ(readFile(destination_ + "002"), "old bytes");
 }
 
-TEST_F(LockedFileCopierTest, FileThatCannotBeMovedIsReplacedByADelayedMove) {
-    LockedFileCopier copier(context_, nullptr);
+// The delayed move starts from a copy in the destination's folder: on its
+// volume, and with the permissions that folder gives new files, where the
+// temporary folder may be on another drive and private to the installing user.
+TEST_F(LockedFileCopierTest, FileThatCannotBeMovedIsReplacedAtRestartByACopyBesideIt) {
+    LockedFileCopier copier(context_, errors_, nullptr);
     HeldFile held(destination_, exclusive);
     ASSERT_TRUE(held.held());
 
-    EXPECT_FALSE(copier.copy(source_, destination_, 0));
+    EXPECT_EQ(copier.copy(source_, destination_, 0), Result::AtRestart);
 
     EXPECT_TRUE(copier.restartNeeded());
-    EXPECT_TRUE(copier.sourceStillNeeded());
+    EXPECT_TRUE(errors_.messages().empty());
     held.release();
     EXPECT_EQ(readFile(destination_), "old bytes");
-    EXPECT_FALSE(fileExists(destination_ + "001"));
-    // "!" asks the system to replace the existing file at restart.
-    EXPECT_TRUE(pendingPair("\\??\\" + source_, "!\\??\\" + destination_));
+    const std::string copy = scheduledReplacementOf(destination_);
+    ASSERT_FALSE(copy.empty()) << "nothing replaces the destination at restart";
+    EXPECT_EQ(splitPath(copy).directory, app_);
+    EXPECT_EQ(readFile(copy), "new bytes");
+    EXPECT_EQ(filesIn(app_), (std::vector<std::string>{"a.dll", splitPath(copy).name}));
+    EXPECT_EQ(readFile(source_), "new bytes") << "the source is the caller's to remove";
 }
 
 TEST_F(LockedFileCopierTest, RetryAfterTheProgramLetGoCopies) {
     ScriptedQuestion question({InUseQuestion::Retry});
-    LockedFileCopier copier(context_, &question);
+    LockedFileCopier copier(context_, errors_, &question);
     HeldFile held(destination_, exclusive);
     question.onAsk = [&held] { held.release(); };
 
-    EXPECT_TRUE(copier.copy(source_, destination_, 32));
+    EXPECT_EQ(copier.copy(source_, destination_, 32), Result::Copied);
 
     EXPECT_EQ(question.asked, std::vector<std::string>{destination_});
     EXPECT_EQ(context_.getVariable("InUseFilePathname", false), destination_);
@@ -202,25 +251,24 @@ TEST_F(LockedFileCopierTest, RetryAfterTheProgramLetGoCopies) {
 TEST_F(LockedFileCopierTest, AbortSchedulesNothingAndAsksTheInstallationToStop) {
     const std::vector<std::string> before = pendingRenames();
     ScriptedQuestion question({InUseQuestion::Retry, InUseQuestion::Abort});
-    LockedFileCopier copier(context_, &question);
+    LockedFileCopier copier(context_, errors_, &question);
     HeldFile held(destination_, renamable);
 
-    EXPECT_FALSE(copier.copy(source_, destination_, 32));
+    EXPECT_EQ(copier.copy(source_, destination_, 32), Result::Aborted);
 
     EXPECT_EQ(question.asked.size(), 2u);
     EXPECT_TRUE(context_.abortRequested());
     EXPECT_FALSE(copier.restartNeeded());
-    EXPECT_FALSE(copier.sourceStillNeeded());
     EXPECT_EQ(pendingRenames(), before);
     EXPECT_FALSE(fileExists(destination_ + "001"));
 }
 
 TEST_F(LockedFileCopierTest, CancelReplacesAtRestart) {
     ScriptedQuestion question({InUseQuestion::Cancel});
-    LockedFileCopier copier(context_, &question);
+    LockedFileCopier copier(context_, errors_, &question);
     HeldFile held(destination_, renamable);
 
-    EXPECT_FALSE(copier.copy(source_, destination_, 32));
+    EXPECT_EQ(copier.copy(source_, destination_, 32), Result::ReplacedInUse);
 
     EXPECT_FALSE(context_.abortRequested());
     EXPECT_TRUE(copier.restartNeeded());
@@ -353,6 +401,21 @@ long runCopyProbe(const std::string& source, const std::string& destination) {
                       "\" \"" + destination + "\" 0");
 }
 
+// The entries of a WinInit.Ini in long form (see longForm) that holds no
+// section but [Rename]: (destination, source) in order.
+std::vector<std::pair<std::string, std::string>> renameEntries(const std::string& longText) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::size_t start = 0;
+    for (std::size_t end; (end = longText.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
+        const std::string line = longText.substr(start, end - start);
+        const std::size_t equals = line.find('=');
+        if (!line.empty() && line[0] != '[' && equals != std::string::npos)
+            entries.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+    }
+    return entries;
+}
+
 TEST_F(LockedFileCopierTest, OnWindows98TheFileIsListedInWinInitIni) {
     WinInitGuard winInit;
     DeleteFileA(winInit.path().c_str());
@@ -362,9 +425,7 @@ TEST_F(LockedFileCopierTest, OnWindows98TheFileIsListedInWinInitIni) {
     const long result = runCopyProbe(source_, destination_);
 
     ASSERT_EQ(result & 8, 8) << "the probe did not run as Windows 98: " << result;
-    EXPECT_EQ(result, 2 | 4 | 8) << "not copied, restart needed, source kept";
-    EXPECT_EQ(longForm(readFile(winInit.path())),
-              "[Rename]\r\n" + destination_ + "=" + source_ + "\r\n");
+    EXPECT_EQ(result, 2 | 8) << "not copied, restart needed";
 
     // A second file goes first into the section that now exists. Its folder
     // has a long name with spaces, as C:\Program Files has.
@@ -373,22 +434,39 @@ TEST_F(LockedFileCopierTest, OnWindows98TheFileIsListedInWinInitIni) {
     const std::string other = folder + "\\shared library.dll";
     ASSERT_TRUE(writeFile(other, "old"));
     HeldFile heldOther(other, exclusive);
-    EXPECT_EQ(runCopyProbe(source_, other), 2 | 4 | 8);
-    EXPECT_EQ(longForm(readFile(winInit.path())), "[Rename]\r\n" + other + "=" + source_ + "\r\n" +
-                                                      destination_ + "=" + source_ + "\r\n");
+    EXPECT_EQ(runCopyProbe(source_, other), 2 | 8);
+
+    // Each file is replaced by a copy of the new one made in its own folder.
+    const std::string text = readFile(winInit.path());
+    EXPECT_EQ(text.rfind("[Rename]\r\n", 0), 0u) << text;
+    const auto entries = renameEntries(longForm(text));
+    ASSERT_EQ(entries.size(), 2u) << text;
+    EXPECT_EQ(entries[0].first, other);
+    EXPECT_EQ(splitPath(entries[0].second).directory, folder);
+    EXPECT_EQ(readFile(entries[0].second), "new bytes");
+    EXPECT_EQ(entries[1].first, destination_);
+    EXPECT_EQ(splitPath(entries[1].second).directory, app_);
+    EXPECT_EQ(readFile(entries[1].second), "new bytes");
 }
 
-TEST_F(LockedFileCopierTest, OnWindows98AnUnwritableWinInitStillNeedsARestart) {
+// A replacement that cannot be scheduled is no reason to restart: the error
+// log says so, and the copy made for it is gone.
+TEST_F(LockedFileCopierTest, OnWindows98AnUnwritableWinInitIsReportedAndNeedsNoRestart) {
     WinInitGuard winInit;
     ASSERT_TRUE(writeFile(winInit.path(), "[boot]\r\n"));
     HeldFile heldWinInit(winInit.path(), FILE_SHARE_READ);
     const WindowsVersionFor windows98("install_probe.exe", "win98");
     HeldFile held(destination_, exclusive);
 
-    // Restart needed, but the source is not part of any replacement.
-    EXPECT_EQ(runCopyProbe(source_, destination_), 2 | 8);
+    EXPECT_EQ(runCopyProbe(source_, destination_), 4 | 8) << "reported, no restart";
+
     heldWinInit.release();
+    held.release();
     EXPECT_EQ(readFile(winInit.path()), "[boot]\r\n");
+    EXPECT_EQ(readFile(destination_), "old bytes");
+    EXPECT_EQ(readFile(app_ + "\\error.log"),
+              "Cannot replace file at restart:" + destination_ + "\r\n");
+    EXPECT_EQ(filesIn(app_), (std::vector<std::string>{"a.dll", "error.log"}));
 }
 
 TEST_F(LockedFileCopierTest, OnAPlatformThatIsNeitherNTNor9xNothingIsScheduled) {
@@ -398,13 +476,32 @@ TEST_F(LockedFileCopierTest, OnAPlatformThatIsNeitherNTNor9xNothingIsScheduled) 
     const WindowsVersionFor win32s("install_probe.exe", "win31");
     HeldFile held(destination_, exclusive);
 
-    EXPECT_EQ(runCopyProbe(source_, destination_), 0) << "not copied, no restart, no family";
+    EXPECT_EQ(runCopyProbe(source_, destination_), 4) << "reported, no restart, no family";
     EXPECT_FALSE(fileExists(winInit.path()));
     EXPECT_EQ(pendingRenames(), before);
+    EXPECT_EQ(filesIn(app_), (std::vector<std::string>{"a.dll", "error.log"}));
 }
 
-// The file installer's side of files in use: what it records, registers and
-// leaves in the temporary directory.
+// A temporary file that a scanner holds for a moment is deleted once it lets
+// go; one held for longer is deleted at the next restart.
+TEST_F(LockedFileCopierTest, ATemporaryFileGoesNowOrAtRestart) {
+    const std::vector<std::string> before = pendingRenames();
+    {
+        const BriefHold scanner(source_, 200);
+        ASSERT_TRUE(scanner.held());
+        EXPECT_TRUE(removeNowOrAtRestart(source_));
+        EXPECT_FALSE(fileExists(source_));
+    }
+    EXPECT_EQ(pendingRenames(), before);
+
+    ASSERT_TRUE(writeFile(source_, "again"));
+    HeldFile held(source_, exclusive);
+    EXPECT_TRUE(removeNowOrAtRestart(source_));
+    EXPECT_TRUE(pendingPair("\\??\\" + source_, ""));
+}
+
+// The file installer's side of files in use: what it records, registers,
+// reports and leaves behind, in the application folder and the temporary one.
 class InstallerInUseTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -412,19 +509,23 @@ protected:
         ArchiveWriter writer(archive_);
         ASSERT_TRUE(writer.add("lib.dll", "new library", dosDateTime(2004, 1, 2, 3, 4, 6)));
         ASSERT_TRUE(writer.close());
-        destination_ = folder_.file("lib.dll");
+        app_ = folder_.file("app");
+        ASSERT_TRUE(CreateDirectoryA(app_.c_str(), nullptr));
+        destination_ = app_ + "\\lib.dll";
         ASSERT_TRUE(writeFile(destination_, "old library"));
         temporary_ = std::make_unique<TemporaryDirectory>(folder_.file("tmp"));
         log_ = std::make_unique<UninstallLog>(folder_.path(), "setup.log", 1, false);
+        errors_ = std::make_unique<ErrorLog>(folder_.path(), *log_);
     }
     void TearDown() override {
+        errors_.reset();
         log_.reset();
         temporary_.reset();
     }
 
     std::unique_ptr<FileInstaller> installer(InUseQuestion* question) {
-        return std::make_unique<FileInstaller>(*log_, nullptr, nullptr, context_, question,
-                                               archive_);
+        return std::make_unique<FileInstaller>(*log_, *errors_, nullptr, nullptr, context_,
+                                               question, archive_);
     }
     bool logged(const char* section) const {
         const std::vector<std::string> entries = log_->entries(section);
@@ -437,32 +538,169 @@ protected:
     SavedValue pendingRenames_{HKEY_LOCAL_MACHINE, sessionManagerKey, pendingValue};
     SetupContext context_;
     std::string archive_;
+    std::string app_;
     std::string destination_;
     std::unique_ptr<TemporaryDirectory> temporary_;
     std::unique_ptr<UninstallLog> log_;
+    std::unique_ptr<ErrorLog> errors_;
 };
 
-TEST_F(InstallerInUseTest, FileWaitingForRestartIsRecordedNotRegisteredAndKeepsItsSource) {
-    auto files = installer(nullptr);
-    HeldFile held(destination_, exclusive);
+// Virus scanners and the search indexer open fresh files for a moment: the
+// installation waits for them instead of asking about a file in use, also to
+// read the installed file's time for the time rules.
+TEST_F(InstallerInUseTest, FileHeldForAMomentIsReplacedWithoutAsking) {
+    for (const char* mode : {"0", "3"}) {
+        SCOPED_TRACE(std::string("mode ") + mode);
+        ASSERT_TRUE(writeFile(destination_, "old library"));
+        ASSERT_TRUE(setLastWriteTime(destination_, dosTimeAsUtc(dosDateTime(2001, 1, 1, 0, 0, 0))));
+        ScriptedQuestion question({InUseQuestion::Abort});
+        auto files = installer(&question);
+        const BriefHold scanner(destination_, 200);
+        ASSERT_TRUE(scanner.held());
 
-    files->process("x,lib.dll," + destination_ + ",2");
+        EXPECT_TRUE(files->process("x,lib.dll," + destination_ + ",32," + mode));
 
-    EXPECT_TRUE(files->restartNeeded());
-    EXPECT_TRUE(logged("APPFILES"));
-    EXPECT_FALSE(logged("REGDLLS"));
-    EXPECT_EQ(temporary_->fileCount(), 1) << "the source of the delayed move must stay";
+        EXPECT_TRUE(question.asked.empty());
+        EXPECT_FALSE(context_.abortRequested());
+        EXPECT_FALSE(files->restartNeeded());
+        EXPECT_EQ(readFile(destination_), "new library");
+        EXPECT_TRUE(logged("APPFILES"));
+        EXPECT_EQ(temporary_->fileCount(), 0);
+        EXPECT_EQ(filesIn(app_), std::vector<std::string>{"lib.dll"});
+    }
 }
 
-TEST_F(InstallerInUseTest, SourceCopiedInPlaceBySideNameIsDeleted) {
-    auto files = installer(nullptr);
-    HeldFile held(destination_, renamable);
+// A file in use waits for the restart: recorded, not registered. Only what was
+// scheduled counts for a restart; what was not is reported, and a file that
+// can be replaced neither now nor at restart is not installed. No temporary
+// file is left, in the temporary folder or beside the destination, but the one
+// the restart needs.
+TEST_F(InstallerInUseTest, FileInUseWaitsForARestartOnlyWhenOneIsScheduled) {
+    enum Scheduled { Nothing, OldDeleted, CopyMovedIn };
+    struct Case {
+        const char* name;
+        DWORD share;
+        bool refused; // the pending-rename list refuses new entries
+        bool installed;
+        const char* content; // of the destination now
+        bool restart;
+        Scheduled scheduled;
+        std::string message;            // in the error log; empty for none
+        std::vector<std::string> files; // in the application folder; "*" any one
+    };
+    const std::string side = destination_ + "001";
+    const Case cases[] = {
+        {"moved aside",
+         renamable,
+         false,
+         true,
+         "new library",
+         true,
+         OldDeleted,
+         "",
+         {"lib.dll", "lib.dll001"}},
+        {"replaced by a copy",
+         exclusive,
+         false,
+         true,
+         "old library",
+         true,
+         CopyMovedIn,
+         "",
+         {"*", "lib.dll"}},
+        {"moved aside for good",
+         renamable,
+         true,
+         true,
+         "new library",
+         false,
+         Nothing,
+         "Cannot delete replaced file at restart:" + side,
+         {"lib.dll", "lib.dll001"}},
+        {"not replaced",
+         exclusive,
+         true,
+         false,
+         "old library",
+         false,
+         Nothing,
+         "Cannot replace file at restart:" + destination_,
+         {"lib.dll"}},
+    };
+    // Windows refuses new entries to a program without the right to change the
+    // list; Wine adds nothing to a value that is not a list of texts.
+    const StoredValue original = storedValue(HKEY_LOCAL_MACHINE, sessionManagerKey, pendingValue);
+    const StoredValue refused = stored(REG_BINARY, std::string("\x01\x02\x03\x04", 4));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : filesIn(app_))
+            DeleteFileA((app_ + "\\" + name).c_str());
+        ASSERT_TRUE(writeFile(destination_, "old library"));
+        ASSERT_TRUE(storeValue(HKEY_LOCAL_MACHINE, sessionManagerKey, pendingValue,
+                               c.refused ? refused : original));
+        UninstallLog log(folder_.path(), "setup.log", 1, false);
+        ErrorLog errors(folder_.path(), log);
+        FileInstaller files(log, errors, nullptr, nullptr, context_, nullptr, archive_);
+        HeldFile held(destination_, c.share);
+        ASSERT_TRUE(held.held());
 
-    files->process("x,lib.dll," + destination_ + ",2");
+        EXPECT_EQ(files.process("x,lib.dll," + destination_ + ",2"), c.installed);
 
-    EXPECT_TRUE(files->restartNeeded());
-    EXPECT_EQ(readFile(destination_), "new library");
-    EXPECT_FALSE(logged("REGDLLS")) << "the old copy is still in use until the restart";
+        held.release();
+        EXPECT_EQ(files.restartNeeded(), c.restart);
+        const std::vector<std::string> appFiles = log.entries("APPFILES");
+        EXPECT_EQ(std::find(appFiles.begin(), appFiles.end(), destination_) != appFiles.end(),
+                  c.installed);
+        EXPECT_TRUE(log.entries("REGDLLS").empty());
+        EXPECT_EQ(errors.messages(), c.message.empty() ? std::vector<std::string>{}
+                                                       : std::vector<std::string>{c.message});
+        EXPECT_EQ(readFile(destination_), c.content);
+        EXPECT_EQ(temporary_->fileCount(), 0);
+
+        std::vector<std::string> expectedFiles = c.files;
+        const std::string copy = scheduledReplacementOf(destination_);
+        switch (c.scheduled) {
+        case OldDeleted:
+            EXPECT_TRUE(pendingPair("\\??\\" + side, ""));
+            EXPECT_EQ(copy, "");
+            break;
+        case CopyMovedIn:
+            ASSERT_NE(copy, "");
+            EXPECT_EQ(splitPath(copy).directory, app_);
+            EXPECT_EQ(readFile(copy), "new library");
+            expectedFiles[0] = splitPath(copy).name;
+            std::sort(expectedFiles.begin(), expectedFiles.end());
+            break;
+        case Nothing:
+            EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, sessionManagerKey, pendingValue), refused);
+            break;
+        }
+        EXPECT_EQ(filesIn(app_), expectedFiles);
+    }
+}
+
+// A destination that refuses access (here a folder in its place; on Windows
+// also a file the system protects) cannot be helped by a question, a retry or
+// a restart: it is reported, and the record installs nothing.
+TEST_F(InstallerInUseTest, AccessDeniedIsReportedNeitherAskedNorScheduled) {
+    ASSERT_TRUE(DeleteFileA(destination_.c_str()));
+    ASSERT_TRUE(CreateDirectoryA(destination_.c_str(), nullptr));
+    ASSERT_TRUE(writeFile(destination_ + "\\kept.txt", "kept"));
+    const StoredValue before = storedValue(HKEY_LOCAL_MACHINE, sessionManagerKey, pendingValue);
+    ScriptedQuestion question({InUseQuestion::Retry});
+    auto files = installer(&question);
+
+    EXPECT_FALSE(files->process("x,lib.dll," + destination_ + ",34"));
+
+    EXPECT_TRUE(question.asked.empty());
+    EXPECT_FALSE(files->restartNeeded());
+    EXPECT_EQ(errors_->messages(),
+              std::vector<std::string>{"Access denied, file not replaced:" + destination_});
+    EXPECT_FALSE(logged("APPFILES"));
+    EXPECT_FALSE(logged("REGDLLS"));
+    EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, sessionManagerKey, pendingValue), before);
+    EXPECT_EQ(readFile(destination_ + "\\kept.txt"), "kept");
+    EXPECT_TRUE(filesIn(app_).empty());
     EXPECT_EQ(temporary_->fileCount(), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "setup/config/SetupContext.h"
 #include "setup/install/files/FileInstaller.h"
+#include "setup/log/ErrorLog.h"
 #include "setup/log/UninstallLog.h"
 #include "setup/system/SharedDll.h"
 #include "tests/install/ArchiveWriter.h"
@@ -229,14 +230,16 @@ protected:
         output_ = folder_.file("registrations.txt");
         SetEnvironmentVariableA("START_PROBE_OUTPUT", output_.c_str());
         log_ = std::make_unique<UninstallLog>(folder_.path(), "setup.log", 1, false);
-        installer_ =
-            std::make_unique<FileInstaller>(*log_, nullptr, nullptr, context_, nullptr, archive_);
+        errors_ = std::make_unique<ErrorLog>(folder_.path(), *log_);
+        installer_ = std::make_unique<FileInstaller>(*log_, *errors_, nullptr, nullptr, context_,
+                                                     nullptr, archive_);
     }
     void TearDown() override {
         SetEnvironmentVariableA("START_PROBE_OUTPUT", nullptr);
         for (const std::string& name : counted_)
             deleteValue(name);
         installer_.reset();
+        errors_.reset();
         log_.reset();
     }
 
@@ -261,6 +264,7 @@ protected:
     std::string output_;
     SetupContext context_;
     std::unique_ptr<UninstallLog> log_;
+    std::unique_ptr<ErrorLog> errors_;
     std::unique_ptr<FileInstaller> installer_;
     std::vector<std::string> counted_;
 };

@@ -5,6 +5,7 @@
 #include "setup/config/SetupContext.h"
 #include "setup/install/files/FileInstaller.h"
 #include "setup/install/files/ZipReader.h"
+#include "setup/log/ErrorLog.h"
 #include "setup/log/UninstallLog.h"
 #include "tests/install/ArchiveWriter.h"
 #include "tests/install/InstallTestSupport.h"
@@ -149,8 +150,9 @@ TEST(ToolArchive, AnInstallationKeepsTheInstalledFileWhenItsMemberIsRefused) {
     const std::string installed = folder / "payload.txt";
     TemporaryDirectory temporary(folder / "tmp");
     UninstallLog log(folder.path(), "setup.log", 1, false);
+    ErrorLog errors(folder.path(), log);
     SetupContext context;
-    FileInstaller installer(log, nullptr, nullptr, context, nullptr,
+    FileInstaller installer(log, errors, nullptr, nullptr, context, nullptr,
                             toolArchive("refused-bzip2-same-size-python.zip"));
 
     // Replace always, then by time stamp, then onto a file not there yet.

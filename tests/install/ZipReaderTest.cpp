@@ -185,6 +185,21 @@ TEST_F(ZipReaderTest, TheTimeIsSetWhileAnotherProgramHoldsTheFreshFile) {
     EXPECT_TRUE(sameTime(times.lastWrite, expected));
 }
 
+// The temporary file the installation extracts into is fresh, and a scanner
+// may be looking at it without sharing: the extraction waits for it.
+TEST_F(ZipReaderTest, ADestinationHeldForAMomentIsWrittenOnceLetGo) {
+    const std::string target = folder_.file("fresh.tmp");
+    ASSERT_TRUE(writeFile(target, ""));
+    ZipReader reader;
+    ASSERT_TRUE(reader.open(archive_));
+    const BriefHold scanner(target, 200);
+    ASSERT_TRUE(scanner.held());
+
+    EXPECT_TRUE(reader.extract("docs/Readme.txt", target));
+
+    EXPECT_EQ(readFile(target), readme_);
+}
+
 TEST_F(ZipReaderTest, EmptyMemberGivesAnEmptyFileAfterOneProgressCall) {
     RecordingReader reader;
     ASSERT_TRUE(reader.open(archive_));

@@ -67,7 +67,11 @@ bool storeValue(HKEY root, const std::string& subkey, const std::string& name,
                 const StoredValue& value) {
     if (!value.present) {
         const OpenKey key(root, subkey, KEY_SET_VALUE);
-        return !key.get() || RegDeleteValueA(key.get(), name.c_str()) == ERROR_SUCCESS;
+        if (!key.get())
+            return true;
+        // A value that is already missing is as wanted.
+        const LONG result = RegDeleteValueA(key.get(), name.c_str());
+        return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
     }
     HKEY created = nullptr;
     if (RegCreateKeyExA(root, subkey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &created,

@@ -4,8 +4,10 @@
 #include "setup/log/UninstallLog.h"
 #include "setup/platform/DirectoryChain.h"
 #include "setup/platform/FileVersionInfo.h"
+#include "setup/platform/HeldFile.h"
 #include "setup/platform/PathExists.h"
 #include "setup/platform/StatusText.h"
+#include "setup/system/ReplaceAtRestart.h"
 #include "setup/system/SharedDll.h"
 #include "setup/text/FileRecord.h"
 #include "setup/text/PathText.h"
@@ -13,33 +15,36 @@
 
 #include <cstdint>
 
-// A temporary file that is deleted when it goes out of scope, unless it has
-// been handed to replacement at restart.
+// A temporary file that is removed when it goes out of scope, at the next
+// restart if a scanner keeps it open.
 class TemporaryFile {
 public:
     TemporaryFile() : path_(ZipReader::makeTempFile()) {}
     ~TemporaryFile() {
-        if (!path_.empty() && !kept_)
-            DeleteFileA(path_.c_str());
+        if (!path_.empty())
+            removeNowOrAtRestart(path_);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     const std::string& path() const { return path_; }
-    void keep() { kept_ = true; }
 
 private:
     std::string path_;
-    bool kept_ = false;
 };
 
 namespace {
 
 // The file's last-write time, read with others free to read and write it.
+// A program that holds the file for a moment is waited for: a time that
+// cannot be read keeps the installed file.
 bool lastWriteTime(const std::string& path, FILETIME& time) {
-    const OwnedHandle file(CreateFileA(path.c_str(), GENERIC_READ,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    OwnedHandle file;
+    retryWhileHeld([&] {
+        file.reset(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return file.isOpen();
+    });
     FILETIME creation, lastAccess;
     return file.isOpen() && GetFileTime(file.get(), &creation, &lastAccess, &time);
 }
@@ -67,10 +72,10 @@ bool acceptsEqual(int mode) {
 
 } // namespace
 
-FileInstaller::FileInstaller(UninstallLog& log, HWND statusText, HWND itemBar,
+FileInstaller::FileInstaller(UninstallLog& log, ErrorLog& errors, HWND statusText, HWND itemBar,
                              SetupContext& context, InUseQuestion* question,
                              const std::string& archiveName)
-    : log_(log), statusText_(statusText), archive_(itemBar), copier_(context, question) {
+    : log_(log), statusText_(statusText), archive_(itemBar), copier_(context, errors, question) {
     if (!archive_.open(archiveName))
         throw FileException(archiveName, FileException::NotFound);
 }
@@ -123,7 +128,9 @@ bool FileInstaller::installDirect(const std::string& member, const std::string& 
         return true;
     // The destination was absent: whatever is there now is a partial or
     // corrupt copy of the member, and must not pass for an installed file.
-    DeleteFileA(destination.c_str());
+    // Its deletion is not left to a restart, which might come after a
+    // successful installation of the same file.
+    retryWhileHeld([&] { return DeleteFileA(destination.c_str()) != FALSE; });
     return false;
 }
 
@@ -132,8 +139,7 @@ bool FileInstaller::installReplacing(const std::string& member, const std::strin
     TemporaryFile temporary;
     if (temporary.path().empty() || !archive_.extract(member, temporary.path()))
         return false;
-    copyIntoPlace(temporary, destination, flags);
-    return true;
+    return copyIntoPlace(temporary.path(), destination, flags);
 }
 
 bool FileInstaller::installConditional(const std::string& member, const std::string& destination,
@@ -141,9 +147,8 @@ bool FileInstaller::installConditional(const std::string& member, const std::str
     TemporaryFile temporary;
     if (temporary.path().empty() || !archive_.extract(member, temporary.path()))
         return false;
-    if (memberWins(temporary.path(), destination, mode))
-        copyIntoPlace(temporary, destination, flags);
-    return true;
+    return !memberWins(temporary.path(), destination, mode) ||
+           copyIntoPlace(temporary.path(), destination, flags);
 }
 
 bool FileInstaller::memberWins(const std::string& temporary, const std::string& destination,
@@ -168,13 +173,20 @@ bool FileInstaller::memberWins(const std::string& temporary, const std::string& 
     return false;
 }
 
-void FileInstaller::copyIntoPlace(TemporaryFile& temporary, const std::string& destination,
+bool FileInstaller::copyIntoPlace(const std::string& temporary, const std::string& destination,
                                   int flags) {
-    if (copier_.copy(temporary.path(), destination, flags))
-        return;
-    pending_ = true;
-    if (copier_.sourceStillNeeded())
-        temporary.keep();
+    switch (copier_.copy(temporary, destination, flags)) {
+    case LockedFileCopier::Result::Copied:
+        return true;
+    case LockedFileCopier::Result::ReplacedInUse:
+    case LockedFileCopier::Result::AtRestart:
+    case LockedFileCopier::Result::Aborted:
+        pending_ = true;
+        return true;
+    case LockedFileCopier::Result::Failed:
+        break;
+    }
+    return false;
 }
 
 bool FileInstaller::createFolders(const std::string& record) {

@@ -8,9 +8,9 @@
 
 #include <string>
 
+class ErrorLog;
 class InUseQuestion;
 class SetupContext;
-class TemporaryFile;
 class UninstallLog;
 
 // Installs the records of the file sections and, for FolderInstaller, of the
@@ -21,22 +21,28 @@ class UninstallLog;
 // given attributes. What is created is recorded in the uninstall log under its
 // current file class.
 //
-// A record that cannot be carried out is passed over without a report.
+// A record that cannot be carried out is passed over without a report, except
+// for an installed file that can be replaced neither now nor at restart: that
+// is reported to the error log.
 class FileInstaller : public RecordHandler {
 public:
     // Opens the archive (the relative name setup.zip unless another is given)
     // and shows each extraction's bytes on `itemBar`; `statusText` shows the
     // file being installed. Either control may be null. `question` is asked
-    // about files in use (null: nobody is asked). None of them is owned.
+    // about files in use (null: nobody is asked); `errors` hears of files that
+    // could not be replaced. None of them is owned.
     // Throws FileException(archive name, 1) when the archive cannot be opened.
-    FileInstaller(UninstallLog& log, HWND statusText, HWND itemBar, SetupContext& context,
-                  InUseQuestion* question, const std::string& archiveName = "setup.zip");
+    FileInstaller(UninstallLog& log, ErrorLog& errors, HWND statusText, HWND itemBar,
+                  SetupContext& context, InUseQuestion* question,
+                  const std::string& archiveName = "setup.zip");
     FileInstaller(const FileInstaller&) = delete;
     FileInstaller& operator=(const FileInstaller&) = delete;
 
     // Installs one file record "unused,member,destination,flags,mode,attributes"
     // whose variables are already expanded. True when the file is installed:
-    // in place now, waiting for a restart, or kept by the overwrite mode.
+    // in place now, waiting for a restart, or kept by the overwrite mode (or
+    // by an Abort answer). Every temporary file it made is gone afterwards, or
+    // its deletion is scheduled for the next restart.
     bool process(const std::string& record) override;
 
     // Creates the directory named by a folder record with its missing levels,
@@ -52,7 +58,8 @@ private:
     bool installConditional(const std::string& member, const std::string& destination, int flags,
                             int mode);
     bool memberWins(const std::string& temporary, const std::string& destination, int mode);
-    void copyIntoPlace(TemporaryFile& temporary, const std::string& destination, int flags);
+    // False when the file could be replaced neither now nor at restart.
+    bool copyIntoPlace(const std::string& temporary, const std::string& destination, int flags);
 
     UninstallLog& log_;
     HWND statusText_;

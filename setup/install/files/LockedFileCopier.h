@@ -1,51 +1,52 @@
 #pragma once
 
-#include "setup/system/ReplaceAtRestart.h"
-
 #include <string>
 
+class ErrorLog;
 class InUseQuestion;
 class SetupContext;
 
-// Copies a freshly extracted file over an installed one. When the copy fails
-// (the file is in use, the disk is full, access is denied: the reason is not
-// examined), it may ask the user, and otherwise hands the file to the
-// system's replacement at restart: on NT by moving the old file aside and
-// deleting it at restart, or by a delayed move; on 95/98/ME by an entry in
-// [Rename] of WinInit.Ini.
+// Copies a freshly extracted file over an installed one. A destination that
+// another program holds for a moment is tried again a few times. One that
+// still cannot be written (held by a running program, typically) is in use:
+// the copier may ask the user, and otherwise hands the file to the system's
+// replacement at restart, on NT by moving the old file aside and deleting it
+// at restart, or else (and on 95/98/ME always) by scheduling a copy of the
+// new file to replace it. A destination that refuses access, or a replacement
+// that cannot be scheduled, is reported to the error log: no question, no
+// retry and no restart can help it.
 class LockedFileCopier {
 public:
+    enum class Result {
+        Copied,        // the destination holds the new file
+        ReplacedInUse, // it holds the new file; the old one, still in use, is kept aside
+        AtRestart,     // the new file replaces the destination at the next restart
+        Aborted,       // the user chose Abort: nothing changed, the installation stops
+        Failed,        // not replaced and reported; the destination is as it was
+    };
+
     // `question` may be null: nobody is asked, as if the user chose Cancel.
-    // Neither object is owned.
-    LockedFileCopier(SetupContext& context, InUseQuestion* question)
-        : context_(context), question_(question) {}
+    // None of the objects is owned.
+    LockedFileCopier(SetupContext& context, ErrorLog& errors, InUseQuestion* question)
+        : context_(context), errors_(errors), question_(question) {}
     LockedFileCopier(const LockedFileCopier&) = delete;
     LockedFileCopier& operator=(const LockedFileCopier&) = delete;
 
-    // Copies `source` over `destination`. True when the destination now holds
-    // the source's bytes. False otherwise; sourceStillNeeded() then tells
-    // whether the source is the file that replaces the destination at the
-    // next restart and must stay where it is. With the flag 32 (ask when in
-    // use) the question comes first: Retry copies again, Abort sets the
-    // context's abortRequested and schedules nothing.
-    // Throws WinException when the Windows version cannot be read.
-    bool copy(const std::string& source, const std::string& destination, int flags);
+    // Copies `source` over `destination`. With the flag 32 (ask when in use)
+    // the question comes first: Retry copies again, Abort sets the context's
+    // abortRequested and schedules nothing. `source` stays where it is and is
+    // not needed afterwards, whatever the result.
+    Result copy(const std::string& source, const std::string& destination, int flags);
 
-    // Whether the last copy that returned false left the source scheduled to
-    // replace the destination at restart.
-    bool sourceStillNeeded() const { return sourceStillNeeded_; }
-
-    // True once any file has been handed to replacement at restart; never
-    // goes back to false.
+    // True once any replacement or deletion at restart has been scheduled;
+    // never goes back to false.
     bool restartNeeded() const { return restartNeeded_; }
 
 private:
-    // Each returns whether the source is now part of a scheduled replacement.
-    bool replaceOnNT(const std::string& source, const std::string& destination);
-    bool replaceThroughWinInit(const std::string& source, const std::string& destination);
+    Result replaceInUse(const std::string& source, const std::string& destination);
 
     SetupContext& context_;
+    ErrorLog& errors_;
     InUseQuestion* question_;
     bool restartNeeded_ = false;
-    bool sourceStillNeeded_ = false;
 };

@@ -1,5 +1,6 @@
 #include "setup/install/files/ZipReader.h"
 
+#include "setup/platform/HeldFile.h"
 #include "setup/platform/ProgramDirectory.h"
 #include "setup/text/LeadByteTest.h"
 
@@ -23,11 +24,14 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Creates the file, or truncates an existing one, for binary writing.
+    // Creates the file, or truncates an existing one, for binary writing. A
+    // fresh temporary file may be held by a scanner for a moment.
     bool open(const std::string& path) {
         close();
-        file_ = std::fopen(path.c_str(), "wb");
-        return file_ != nullptr;
+        return retryWhileHeld([&] {
+            file_ = std::fopen(path.c_str(), "wb");
+            return file_ != nullptr;
+        });
     }
     bool write(const char* bytes, std::size_t count) {
         return std::fwrite(bytes, count, 1, file_) == 1;
