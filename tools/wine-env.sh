@@ -18,7 +18,10 @@ wine_env_start() {
   export SETUP_WINEPREFIX="$WINEPREFIX"
   export WINEDEBUG=-all
   # No offers to download Mono or Gecko: they would wait for a click forever.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No menu builder: Wine runs it whenever a program announces new file types
+  # or shortcuts, and it writes menu entries and file associations into the
+  # home folder of whoever runs the tests.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
   local n
   for n in $(seq 91 199); do
