@@ -23,8 +23,8 @@ public:
         VariantInit(&value_);
         if (text.empty())
             return;
-        const int length = MultiByteToWideChar(CP_ACP, 0, text.data(),
-                                               static_cast<int>(text.size()), nullptr, 0);
+        const int length =
+            MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
         if (length <= 0)
             return;
         std::vector<wchar_t> wide(static_cast<std::size_t>(length));
@@ -51,8 +51,8 @@ private:
 // it. Null when any step is missing.
 bool findDesktopShell(ComPointer<IShellDispatch2>& shell) {
     ComPointer<IShellWindows> windows;
-    if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER,
-                                IID_IShellWindows, windows.receive())))
+    if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
+                                windows.receive())))
         return false;
     VARIANT location;
     VariantInit(&location);
@@ -68,8 +68,7 @@ bool findDesktopShell(ComPointer<IShellDispatch2>& shell) {
     if (FAILED(desktop->QueryInterface(IID_IServiceProvider, provider.receive())))
         return false;
     ComPointer<IShellBrowser> browser;
-    if (FAILED(provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser,
-                                      browser.receive())))
+    if (FAILED(provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, browser.receive())))
         return false;
     ComPointer<IShellView> view;
     if (FAILED(browser->QueryActiveShellView(reinterpret_cast<IShellView**>(view.receive()))) ||

@@ -253,8 +253,8 @@ TEST_F(InstallEngineTest, ImitationTouchesNothingButRunsTheWholeDisplay) {
 TEST_F(InstallEngineTest, NewFileTypesAreAnnouncedToTheShellOnce) {
     const std::string type = "EngineTest" + std::to_string(GetCurrentProcessId());
     const std::string fileTypes = "[FILE_TYPES]\n." + type + "a," + type +
-                                  "File,Engine test,notepad.exe \"%1\"\n." + type + "b," +
-                                  type + "File,Engine test,notepad.exe \"%1\"\n";
+                                  "File,Engine test,notepad.exe \"%1\"\n." + type + "b," + type +
+                                  "File,Engine test,notepad.exe \"%1\"\n";
     struct Case {
         const char* label;
         std::string sections;

@@ -45,8 +45,8 @@ AssociationChangeListener::~AssociationChangeListener() {
 LRESULT CALLBACK AssociationChangeListener::windowProc(HWND window, UINT message, WPARAM wParam,
                                                        LPARAM lParam) {
     if (message == kNotice && (static_cast<LONG>(lParam) & SHCNE_ASSOCCHANGED) != 0) {
-        auto* listener = reinterpret_cast<AssociationChangeListener*>(
-            GetWindowLongPtrA(window, GWLP_USERDATA));
+        auto* listener =
+            reinterpret_cast<AssociationChangeListener*>(GetWindowLongPtrA(window, GWLP_USERDATA));
         if (listener != nullptr)
             ++listener->heard_;
         return 0;

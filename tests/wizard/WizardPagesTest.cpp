@@ -321,7 +321,8 @@ TEST(WizardPages, ALongLicenceIsShownToItsLastLine) {
     Package package("", "LicenseDialog=Yes\n");
     std::string licence = "{\\rtf1\\ansi ";
     for (int clause = 1; clause <= 10000; ++clause)
-        licence += "Clause " + std::to_string(clause) + ": the user keeps a copy of these terms.\\par\n";
+        licence +=
+            "Clause " + std::to_string(clause) + ": the user keeps a copy of these terms.\\par\n";
     const std::string lastLine = "The last line of the licence.";
     licence += lastLine + "}";
     testing_support::writeFile(package.folder / "licence.RTF", licence);

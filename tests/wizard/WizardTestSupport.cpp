@@ -29,8 +29,7 @@ std::optional<ProbeRun> probeRun(const std::string& path) {
     if (end2 != std::string::npos) {
         const std::string::size_type end3 = record.find("\r\n", end2 + 2);
         run.starter = static_cast<DWORD>(std::strtoul(
-            record
-                .substr(end2 + 2, end3 == std::string::npos ? std::string::npos : end3 - end2 - 2)
+            record.substr(end2 + 2, end3 == std::string::npos ? std::string::npos : end3 - end2 - 2)
                 .c_str(),
             nullptr, 10));
     }
