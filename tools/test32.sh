@@ -14,8 +14,8 @@ build64="$top/out/win64"
 stage="$tests32/stage"
 
 [ -f "$top/out/deps/i386/ready" ] || { echo "test32: no 32-bit Wine: run 'make deps'" >&2; exit 1; }
-for file in "$build32/setup.exe" "$build32/vantra.exe" "$build32/examples/vantrafx.dll" \
-            "$build64/tests/emulated_programs_tests.exe"; do
+for file in "$build32/setup.exe" "$build32/uninstall.exe" "$build32/vantra.exe" \
+            "$build32/examples/vantrafx.dll" "$build64/tests/emulated_programs_tests.exe"; do
   [ -f "$file" ] || { echo "test32: ${file#"$top"/} is missing: run 'make build'" >&2; exit 1; }
 done
 
@@ -57,6 +57,16 @@ WINE="$sysroot/usr/lib/wine/wine64"
 
 windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
 linux_path() { local p=${1#[Cc]:}; echo "$WINEPREFIX/drive_c${p//\\//}"; }
+# reg_data <32|64> <key> <value>: the value's data as one view of the registry
+# shows it (REG_DWORD as 0x...); empty when the value or its key is missing.
+reg_data() {
+  "$WINE" reg query "$2" /v "$3" "/reg:$1" </dev/null 2>/dev/null |
+    tr -d '\r' | sed -n 's/.*REG_[A-Z_]*[[:space:]]*//p'
+}
+# reg_key_exists <32|64> <key>
+reg_key_exists() { "$WINE" reg query "$2" "/reg:$1" </dev/null >/dev/null 2>&1; }
+reg_key_missing() { ! reg_key_exists "$@"; }
+shared_dlls='HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs'
 
 failed=()
 stage_start=$(date +%s)
@@ -114,6 +124,7 @@ crlf(os.path.join(top, "examples/English.dat"), os.path.join(package, "English.d
 shutil.copy(os.path.join(build, "setup.exe"), package)
 with zipfile.ZipFile(os.path.join(package, "setup.zip"), "w", zipfile.ZIP_DEFLATED) as archive:
     archive.write(os.path.join(build, "examples", "vantrafx.dll"), "acmefx.dll")
+    archive.write(os.path.join(build, "uninstall.exe"), "uninstall.exe")
     archive.writestr("readme.txt", "Acme Emu\r\n")
 PY
   # Two copies of the same version are there already, each with a tail that
@@ -125,6 +136,14 @@ PY
   for copy in replaced kept; do
     { cat "$build32/examples/vantrafx.dll"; printf 'planted'; } >"$app/$copy.dll"
   done
+
+  # A 64-bit Windows may have no shared-DLL table in the 32-bit view, and a
+  # fresh prefix has none: the count must not be lost for it.
+  if reg_key_exists 32 "$shared_dlls"; then
+    echo "  SharedDLLs in the 32-bit view before the installation: present"
+  else
+    echo "  SharedDLLs in the 32-bit view before the installation: missing"
+  fi
 
   # Unattended means no window waits for anyone: a box that does is killed
   # with the run, after a picture of the screen.
@@ -147,6 +166,20 @@ PY
           tr -d '\r' | sed -n 's/.*REG_SZ[[:space:]]*//p')
   check "registry HKLM\\Software\\Acme\\Emu AppDir (32-bit view): '$value'" \
     test "$value" = 'C:\Acme Emu'
+  # The system file: C:\windows\system32 to the 32-bit program, SysWOW64 on
+  # the disk.
+  local windows="$WINEPREFIX/drive_c/windows"
+  check "system file in SysWOW64" cmp -s "$windows/syswow64/acmesys.dll" "$build32/examples/vantrafx.dll"
+  check "no system file in the 64-bit system32" test ! -e "$windows/system32/acmesys.dll"
+  # The shared file: in the 32-bit Common Files, counted in the 32-bit view's
+  # table only.
+  local common shared count
+  common=$(reg_data 32 'HKLM\Software\Microsoft\Windows\CurrentVersion' CommonFilesDir)
+  shared="$common\Acme\acmeshared.dll"
+  check "shared file $shared" cmp -s "$(linux_path "$shared")" "$build32/examples/vantrafx.dll"
+  count=$(reg_data 32 "$shared_dlls" "$shared")
+  check "shared count 1 in the 32-bit view (got '$count')" test "$count" = 0x1
+  check "no count in the 64-bit view" test -z "$(reg_data 64 "$shared_dlls" "$shared")"
   local link
   link=$(find "$WINEPREFIX/drive_c" -name 'Acme Readme.lnk' 2>/dev/null | head -n 1)
   check "shortcut ${link#"$WINEPREFIX"/} to readme.txt" grep -qa 'readme.txt' "${link:-/nonexistent}"
@@ -156,14 +189,49 @@ PY
     test "$(head -c 1 "$app/setup.log" 2>/dev/null | od -An -tx1 | tr -d ' ')" = a4
   local log
   log=$(python3 "$top/tools/demo/decode_setup_log.py" "$app/setup.log" 2>/dev/null || true)
-  check "setup.log names the folder, the files and the key" \
+  check "setup.log names the folder, the files, the key, the shared and the system file" \
     python3 -c 'import sys; log = sys.stdin.read(); sys.exit(not all(t in log for t in sys.argv[1:]))' \
-    'C:\Acme Emu\Data' 'C:\Acme Emu\readme.txt' 'C:\Acme Emu\kept.dll' 'Software\Acme\Emu' <<<"$log"
+    'C:\Acme Emu\Data' 'C:\Acme Emu\readme.txt' 'C:\Acme Emu\kept.dll' 'Software\Acme\Emu' \
+    "[SHAREDFILES]"$'\n'"$shared" "[STDFILES]"$'\n''C:\windows\system32\acmesys.dll' <<<"$log"
   if [ $check_failures -ne 0 ]; then echo "setup.log as decoded:"; echo "$log" | sed 's/^/  /'; fi
   return $check_failures
 }
 
-# 3. The failure boxes: found, read and dismissed by the 64-bit driver, which
+# 3. The installation removed by the i686 uninstall.exe, silently: it ends
+# with 3, as the shared file that nobody counts any more stays (only a person
+# may let it go); its copy in the temporary folder removes uninstall.exe after
+# it. The system file stays by design, the INI file is not in the log.
+silent_removal() {
+  local app common shared status=0
+  app=$(linux_path 'C:\Acme Emu')
+  common=$(reg_data 32 'HKLM\Software\Microsoft\Windows\CurrentVersion' CommonFilesDir)
+  shared="$common\Acme\acmeshared.dll"
+  [ -f "$app/uninstall.exe" ] || { echo "  no installation to remove"; return 1; }
+  (cd "$app" && timeout 120 "$WINE32" uninstall.exe /S </dev/null) || status=$?
+  local i
+  for i in $(seq 1 120); do
+    [ -e "$app/uninstall.exe" ] || break
+    sleep 1
+  done
+  check_failures=0
+  check "uninstall.exe ended with 3, items left (got $status)" test "$status" -eq 3
+  check "uninstall.exe removed after it ended" test ! -e "$app/uninstall.exe"
+  local file
+  for file in readme.txt replaced.dll kept.dll setup.log Data; do
+    check "$file removed" test ! -e "$app/$file"
+  done
+  check "INI file, not in the log, stays" test -f "$app/acme.ini"
+  check "HKLM\Software\Acme\Emu removed (32-bit view)" reg_key_missing 32 'HKLM\Software\Acme\Emu'
+  check "uninstall registration removed (32-bit view)" \
+    reg_key_missing 32 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Acme Emu'
+  check "shared count gone from the 32-bit view" test -z "$(reg_data 32 "$shared_dlls" "$shared")"
+  check "shared file kept by the silent removal" test -f "$(linux_path "$shared")"
+  check "system file stays in SysWOW64" test -f "$WINEPREFIX/drive_c/windows/syswow64/acmesys.dll"
+  check "shortcut removed" test -z "$(find "$WINEPREFIX/drive_c" -name 'Acme Readme.lnk' 2>/dev/null)"
+  return $check_failures
+}
+
+# 4. The failure boxes: found, read and dismissed by the 64-bit driver, which
 # also reads the whole exit code.
 failure_box() {
   SETUP_I686_DIR=$(windows_path "$build32") \
@@ -172,6 +240,7 @@ failure_box() {
 
 scenario "critical-section guard (i686 thread_tests.exe)" critical_section_guard
 scenario "unattended installation (i686 setup.exe, SetupType=1)" unattended_install
+scenario "silent removal (i686 uninstall.exe /S)" silent_removal
 scenario "launcher without a spreadsheet application (i686 vantra.exe)" \
   failure_box 'EmulatedVantra.*'
 scenario "missing Setup.ini (i686 setup.exe)" failure_box 'EmulatedSetup.*'
@@ -179,8 +248,8 @@ scenario "missing Setup.ini (i686 setup.exe)" failure_box 'EmulatedSetup.*'
 total=$(( $(date +%s) - stage_start ))
 echo
 if [ ${#failed[@]} -eq 0 ]; then
-  echo "test32: 4 scenarios passed in ${total} s"
+  echo "test32: 5 scenarios passed in ${total} s"
 else
-  echo "test32: ${#failed[@]} of 4 scenarios failed in ${total} s: ${failed[*]}"
+  echo "test32: ${#failed[@]} of 5 scenarios failed in ${total} s: ${failed[*]}"
   exit 1
 fi

@@ -20,7 +20,10 @@ wine_env_start() {
   export SETUP_WINEPREFIX="$WINEPREFIX"
   export WINEDEBUG=-all
   # No offers to download Mono or Gecko: they would wait for a click forever.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No menu builder: Wine runs it whenever a program announces new file types
+  # or shortcuts, and it writes menu entries and file associations into the
+  # home folder of whoever runs the tests.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
   start_screen 1024x768x24
 

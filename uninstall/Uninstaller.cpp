@@ -2,9 +2,23 @@
 
 #include "setup/platform/PathExists.h"
 #include "setup/system/RunAppRecord.h"
+#include "setup/system/AssociationChange.h"
 #include "setup/system/SharedDll.h"
 #include "uninstall/FileRemover.h"
 #include "uninstall/RegistryRemoval.h"
+
+namespace {
+
+// File types live under HKEY_CLASSES_ROOT: a log that names keys there had
+// associations to remove.
+bool namesClassesKeys(const std::vector<std::string>& keys) {
+    for (const std::string& entry : keys)
+        if (entry.compare(0, 5, "HKCR,") == 0)
+            return true;
+    return false;
+}
+
+} // namespace
 
 Uninstaller::Uninstaller(const UninstallPlan& plan, const std::string& logPath,
                          const std::string& programPath, const std::string& registrationProgram,
@@ -55,6 +69,8 @@ RemovalReport Uninstaller::run(const Progress& progress) {
         removeRegistryKey(entry, report);
         step();
     }
+    if (namesClassesKeys(plan_.registryKeys))
+        announceAssociationChange();
 
     removeSharedFiles(remover, report);
 

@@ -23,7 +23,8 @@ public:
 
 // Removes what the log names, in the reverse order of the installation: the
 // before-uninstall program, the registrations of the DLLs that go, the
-// registry values and then keys, the shared files whose count ends, the
+// registry values and then keys (the shell is told when keys of file types
+// were among them), the shared files whose count ends, the
 // application files (the log itself last), and the folders that are empty.
 // System files stay: other programs may rely on them. Nothing the log does not
 // name is removed.

@@ -11,6 +11,7 @@
 #include "setup/records/IniFileRecordHandler.h"
 #include "setup/records/RegistryRecordHandler.h"
 #include "setup/records/ShortcutRecordHandler.h"
+#include "setup/system/AssociationChange.h"
 #include "setup/system/Restart.h"
 #include "setup/thread/Sleep.h"
 
@@ -143,7 +144,12 @@ bool InstallEngine::install() {
     if (!runSection("REGISTRY_ENTRIES", registry))
         return false;
     FileTypeRecordHandler fileTypes(registry);
-    if (!runSection("FILE_TYPES", fileTypes))
+    const bool fileTypesDone = runSection("FILE_TYPES", fileTypes);
+    // Once for the section, also when an abort cut it short: what was
+    // written is there for the shell to read.
+    if (!imitation_ && context_.configLineCount("FILE_TYPES") > 0)
+        announceAssociationChange();
+    if (!fileTypesDone)
         return false;
     {
         // Its own scope: the handler's COM initialisation and status text end

@@ -1,9 +1,10 @@
 #include "setup/system/ProgramStart.h"
 
+#include "setup/system/DesktopShell.h"
 #include "setup/text/ProgramCommandLine.h"
-#include "setup/thread/OwnedHandle.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <vector>
 
@@ -23,4 +24,35 @@ bool startProgram(const std::string& commandLine) {
     const OwnedHandle processHandle(process.hProcess);
     const OwnedHandle threadHandle(process.hThread);
     return true;
+}
+
+UserStart openForUser(const std::string& file, const std::string& directory) {
+    UserStart start;
+    if (runsAboveDesktopUser() && openThroughDesktopShell(file, "", directory)) {
+        start.started = true;
+        return start;
+    }
+    SHELLEXECUTEINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpFile = file.c_str();
+    info.lpDirectory = directory.empty() ? nullptr : directory.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    start.started = ShellExecuteExA(&info) != FALSE;
+    if (start.started)
+        start.process.reset(info.hProcess);
+    return start;
+}
+
+bool startProgramForUser(const std::string& commandLine) {
+    if (runsAboveDesktopUser()) {
+        const ProgramCommandLine command = ProgramCommandLine::parse(commandLine);
+        const std::string::size_type first = command.arguments.find_first_not_of(" \t");
+        const std::string parameters =
+            first == std::string::npos ? std::string() : command.arguments.substr(first);
+        if (!command.program.empty() &&
+            openThroughDesktopShell(command.program, parameters, command.directory(commandLine)))
+            return true;
+    }
+    return startProgram(commandLine);
 }

@@ -51,7 +51,8 @@ void runHidden(const std::string& line) {
 
 std::int32_t incrementSharedCount(const std::string& path) {
     RegistryKey key;
-    if (!key.open(HKEY_LOCAL_MACHINE, sharedDllsKey, KEY_QUERY_VALUE | KEY_SET_VALUE))
+    if (!key.open(HKEY_LOCAL_MACHINE, sharedDllsKey, KEY_QUERY_VALUE | KEY_SET_VALUE) &&
+        !key.create(HKEY_LOCAL_MACHINE, sharedDllsKey))
         return -1;
     DWORD value = 0;
     DWORD type = REG_DWORD;

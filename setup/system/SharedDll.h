@@ -7,12 +7,18 @@
 // HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs: one REG_DWORD per
 // file, named by its full path, counting the installed products that use the
 // file. Some installers store the count as a 4-byte REG_BINARY; it is read
-// the same way and written back as REG_BINARY. None of these functions
-// creates the key.
+// the same way and written back as REG_BINARY.
+//
+// A 32-bit program on 64-bit Windows reads and writes the table of the 32-bit
+// registry view (under Wow6432Node), where its files are counted: the key is
+// redirected, not shared between the views, and a machine may not have it in
+// the 32-bit view until some installer makes it.
 
 // Adds one to the file's count and returns the new count. A value that is
-// missing or not a 4-byte number starts again at 1, as a REG_DWORD. Returns
-// -1, and changes nothing, when the key cannot be opened.
+// missing or not a 4-byte number starts again at 1, as a REG_DWORD. A missing
+// key is created first: a table that does not exist holds nobody's counts, so
+// starting it loses none. Returns -1, and changes nothing, when the key can be
+// neither opened nor created.
 std::int32_t incrementSharedCount(const std::string& path);
 
 // The file's count as it stands; -1 when the key cannot be opened or the file
@@ -22,7 +28,7 @@ std::int32_t sharedCount(const std::string& path);
 // Takes one off the file's count and returns what is left. A count of one or
 // less is not written as zero: the value is deleted and 0 returned, as nobody
 // uses the file any more. Returns -1, and changes nothing, when the file has
-// no readable count or the key cannot be opened.
+// no readable count or the key cannot be opened (it is not created).
 std::int32_t decrementSharedCount(const std::string& path);
 
 // Runs Regsvr32.exe from the setup program's own directory silently on the

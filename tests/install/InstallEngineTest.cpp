@@ -8,6 +8,7 @@
 #include "tests/install/InstallTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Registry.h"
+#include "tests/support/ShellChangeListener.h"
 
 #include <gtest/gtest.h>
 #include <commctrl.h>
@@ -21,6 +22,8 @@ namespace {
 
 using namespace install_tests;
 using config_tests::PackageFolder;
+using testing_support::AssociationChangeListener;
+using testing_support::deleteKeyTree;
 using testing_support::keyExists;
 using testing_support::pumpMessagesUntil;
 using testing_support::pumpWaitingMessages;
@@ -242,6 +245,45 @@ TEST_F(InstallEngineTest, ImitationTouchesNothingButRunsTheWholeDisplay) {
     EXPECT_EQ(overall.high, 10);
     EXPECT_EQ(overall.position, 10);
     EXPECT_TRUE(fileExists(probeOutput_));
+}
+
+// The shell keeps the icons and handlers it knows until it hears that file
+// types changed: one word after the section however many records it has,
+// none when no file type was written.
+TEST_F(InstallEngineTest, NewFileTypesAreAnnouncedToTheShellOnce) {
+    const std::string type = "EngineTest" + std::to_string(GetCurrentProcessId());
+    const std::string fileTypes = "[FILE_TYPES]\n." + type + "a," + type +
+                                  "File,Engine test,notepad.exe \"%1\"\n." + type + "b," + type +
+                                  "File,Engine test,notepad.exe \"%1\"\n";
+    struct Case {
+        const char* label;
+        std::string sections;
+        bool imitation;
+        int announcements;
+    };
+    const Case cases[] = {
+        {"two file types", fileTypes, false, 1},
+        {"no file types", "[REGISTRY_ENTRIES]\nkey,HKCU," + testKey_ + "\n", false, 0},
+        {"imitation", fileTypes, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        writePackage("EnableUninstaller=No\n", c.sections);
+        context_ = package_.load();
+        if (c.imitation)
+            context_->setVariable("Imitation", "Yes");
+        PageWindow page;
+        AssociationChangeListener listener;
+        ASSERT_TRUE(listener.listening());
+
+        installOn(page);
+
+        EXPECT_EQ(listener.heard(), c.announcements);
+        EXPECT_EQ(keyExists(HKEY_CLASSES_ROOT, "." + type + "b"), c.announcements > 0);
+        for (const char* key : {"a", "b"})
+            deleteKeyTree(HKEY_CLASSES_ROOT, "." + type + key);
+        deleteKeyTree(HKEY_CLASSES_ROOT, type + "File");
+    }
 }
 
 TEST_F(InstallEngineTest, WithoutUninstallerNoRegistrationAndNoLog) {

@@ -27,7 +27,8 @@ using testing_support::storeValue;
 
 const char sharedDllsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
-// A fresh prefix may lack the key; the engine never creates it, the tests do.
+// A fresh prefix may lack the key; the tests that read it before any count is
+// written make it.
 void ensureSharedDllsKey() {
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, nullptr, 0, KEY_READ, nullptr, &key,
@@ -134,7 +135,9 @@ TEST_F(SharedCountTest, AFourByteBinaryCountsLikeADwordAndKeepsItsType) {
     }
 }
 
-TEST_F(SharedCountTest, MissingKeyGivesMinusOneAndIsNotCreated) {
+// A machine without the table (a 64-bit Windows may lack it in the 32-bit
+// view) gets it with the first count: reading and removing never make it.
+TEST_F(SharedCountTest, AMissingKeyIsCreatedByTheFirstCountOnly) {
     // Keep what the key holds, remove it, and put it back afterwards.
     std::vector<std::pair<std::string, StoredValue>> saved;
     HKEY key = nullptr;
@@ -150,14 +153,20 @@ TEST_F(SharedCountTest, MissingKeyGivesMinusOneAndIsNotCreated) {
     RegCloseKey(key);
     ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, sharedDllsKey), ERROR_SUCCESS);
 
+    const std::int32_t read = sharedCount(name_);
+    const std::int32_t removed = decrementSharedCount(name_);
+    const bool madeByReading = keyExists(HKEY_LOCAL_MACHINE, sharedDllsKey);
     const std::int32_t count = incrementSharedCount(name_);
-    const bool created = keyExists(HKEY_LOCAL_MACHINE, sharedDllsKey);
+    const long stored = storedCount(name_);
 
     ensureSharedDllsKey();
     for (const auto& value : saved)
         storeValue(HKEY_LOCAL_MACHINE, sharedDllsKey, value.first, value.second);
-    EXPECT_EQ(count, -1);
-    EXPECT_FALSE(created);
+    EXPECT_EQ(read, -1);
+    EXPECT_EQ(removed, -1);
+    EXPECT_FALSE(madeByReading);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(stored, 1);
 }
 
 // A setup directory with spaces in its name holding the probe program and a

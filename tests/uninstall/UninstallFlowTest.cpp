@@ -1,9 +1,12 @@
+#include "setup/platform/RegistryRoot.h"
 #include "tests/install/InstallTestSupport.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/PlantedLibraries.h"
 #include "tests/support/Registry.h"
+#include "tests/support/ShellChangeListener.h"
 #include "tests/uninstall/UninstallTestSupport.h"
 #include "uninstall/ExitCodes.h"
+#include "uninstall/Uninstaller.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@ using install_tests::programDirectory;
 using install_tests::readFile;
 using install_tests::ScratchFolder;
 using install_tests::writeFile;
+using testing_support::AssociationChangeListener;
 using testing_support::clickButton;
 using testing_support::SavedValue;
 using testing_support::staticTexts;
@@ -428,6 +432,41 @@ TEST_F(UninstallFlowTest, WithoutAFolderForTheCopyTheUninstallerGoesAtRestart) {
     EXPECT_NE(fileEntry, std::string::npos);
     EXPECT_NE(pendingDeletion(appDir), std::string::npos);
     EXPECT_LT(fileEntry, pendingDeletion(appDir));
+}
+
+// The shell hears once that file types went when the log names keys under
+// HKEY_CLASSES_ROOT, and nothing when it names none. Wine delivers the word
+// only inside the process that sends it, so the removal runs here.
+TEST_F(UninstallFlowTest, RemovedFileTypesAreAnnouncedToTheShellOnce) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> keys; // the log's [REGENTRY], newest first
+        int announcements;
+    };
+    const Case cases[] = {
+        {"file type", {"HKCR," + fileType_, "HKCR," + extension_, "HKCU," + testKey_}, 1},
+        {"no file type", {"HKCU," + testKey_}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const std::string& entry : c.keys) {
+            RegistryKey key;
+            ASSERT_TRUE(key.create(rootKey(entry.substr(0, 4)), entry.substr(5))) << entry;
+        }
+        UninstallPlan plan;
+        plan.registryKeys = c.keys;
+        AssociationChangeListener listener;
+        ASSERT_TRUE(listener.listening());
+
+        Uninstaller uninstaller(plan, root_ / "setup.log", root_ / "uninstall.exe", "",
+                                RestartMechanism::None);
+        uninstaller.decideSharedFiles(nullptr);
+        const RemovalReport report = uninstaller.run({});
+
+        EXPECT_TRUE(report.itemsLeft.empty());
+        EXPECT_FALSE(testing_support::keyExists(HKEY_CLASSES_ROOT, extension_));
+        EXPECT_EQ(listener.heard(), c.announcements);
+    }
 }
 
 } // namespace

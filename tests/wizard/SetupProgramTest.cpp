@@ -1,5 +1,6 @@
 // The real setup.exe, started as a process in a package folder laid out by
 // the test, found and answered on screen as a person would.
+#include "setup/system/DesktopShell.h"
 #include "tests/install/ArchiveWriter.h"
 #include "tests/support/Bitmaps.h"
 #include "tests/support/DialogDriver.h"
@@ -59,6 +60,11 @@ Dialog_Title=Exit Setup
 Static1=Setup is not complete.
 Resume=&Resume
 Exit=E&xit Setup
+[FINISH_DIALOG]
+Dialog_Title=Setup Complete
+Finish=&Finish
+Check1=View the readme
+Check2=Start Acme Tool
 )";
 
 // A package: Setup.ini with the product, `setupInfo` lines added to its
@@ -243,6 +249,70 @@ TEST(SetupProgram, LibrariesPlantedBesideTheProgramAreNotLoaded) {
         EXPECT_EQ(setup.exitCode(), 0u);
     }
     EXPECT_EQ(planted.loaded(), std::vector<std::string>());
+}
+
+// What the finish page asks for starts as the user signed in at the desktop.
+// Elevated, setup asks the desktop's shell, which starts the readme viewer
+// and the application itself and gives no process to wait for: the
+// application starts while the readme is still open, and setup ends at once.
+// Without elevation setup starts both itself, the application when the
+// viewer has closed. Either way the application gets its arguments and its
+// folder, and the decoy that an unquoted path would start stays idle.
+TEST(SetupProgram, TheReadmeAndTheApplicationStartAsTheDesktopsUser) {
+    ASSERT_TRUE(runsAboveDesktopUser()) << "Wine no longer gives the test an elevated token";
+    // Wine's desktop window belongs to the process of the desktop's shell.
+    DWORD desktopShell = 0;
+    GetWindowThreadProcessId(GetDesktopWindow(), &desktopShell);
+    struct Case {
+        const char* label;
+        SetupRun::Rights rights;
+        bool byDesktopShell; // else by setup itself
+    };
+    const Case cases[] = {
+        {"elevated: through the desktop's shell", SetupRun::Rights::AsTheTest, true},
+        {"not elevated: by setup itself", SetupRun::Rights::Limited, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Package package("", "[DIALOGS]\nFinishDialog=Yes\n[FINISH_DIALOG]\n"
+                            "Show_ViewReadme_CheckBox=Yes\nShow_ViewReadme_Checked=Yes\n"
+                            "Readme_Pathname=%SourceDir%\\viewer.exe\n"
+                            "Show_RunApplication_CheckBox=Yes\nShow_RunApplication_Checked=Yes\n"
+                            "Application_Pathname=%SourceDir%\\My App\\app.exe --first-run\n");
+        const std::string viewer = package.folder / "viewer.exe";
+        CreateDirectoryA((package.folder / "My App").c_str(), nullptr);
+        const std::string application = package.folder / "My App\\app.exe";
+        const std::string decoy = package.folder / "My.exe";
+        for (const std::string& probe : {viewer, application, decoy})
+            installProbe(probe);
+        testing_support::writeFile(viewer + ".hold", "");
+
+        SetupRun setup(package.path(), {}, "", c.rights);
+        ASSERT_TRUE(setup.started());
+        HWND finish = waitForWindow("#32770", "Setup Complete", 20000);
+        ASSERT_NE(finish, nullptr);
+        pressButton(finish, 1018);
+        EXPECT_TRUE(wizard_tests::waitForFile(viewer + ".ran"));
+        // The shell gives no viewer process to wait for.
+        const bool startedBesideViewer = wizard_tests::waitForFile(application + ".ran", 2000);
+        EXPECT_EQ(startedBesideViewer, c.byDesktopShell);
+        if (c.byDesktopShell) {
+            EXPECT_EQ(setup.exitCode(5000), 0u) << "setup waited for the viewer";
+        }
+        DeleteFileA((viewer + ".hold").c_str());
+        EXPECT_EQ(setup.exitCode(), 0u);
+
+        ASSERT_TRUE(wizard_tests::waitForFile(application + ".ran"));
+        const auto viewerRun = probeRun(viewer);
+        const auto applicationRun = probeRun(application);
+        ASSERT_TRUE(viewerRun && applicationRun);
+        const DWORD starter = c.byDesktopShell ? desktopShell : setup.processId();
+        EXPECT_EQ(viewerRun->starter, starter);
+        EXPECT_EQ(applicationRun->starter, starter);
+        EXPECT_EQ(applicationRun->commandLine, "\"" + application + "\" --first-run");
+        EXPECT_EQ(applicationRun->directory, package.folder / "My App");
+        EXPECT_FALSE(probeRun(decoy));
+    }
 }
 
 // An earlier installation: the marker key with the old folder and group, and

@@ -34,7 +34,6 @@ using testing_support::staticTexts;
 using testing_support::waitForWindow;
 using wizard_tests::installProbe;
 using wizard_tests::probeRun;
-using wizard_tests::waitForFile;
 
 namespace {
 
@@ -223,50 +222,14 @@ struct CompletionFolder {
     ScratchFolder folder;
     std::string viewer = folder / "viewer.exe";
     std::string application;
-    std::string decoy = folder / "My.exe";
 
     CompletionFolder() {
         CreateDirectoryA((folder / "My App").c_str(), nullptr);
         application = folder / "My App\\app.exe";
         installProbe(viewer);
         installProbe(application);
-        installProbe(decoy);
     }
 };
-
-TEST(WizardCompletion, OpensTheReadmeThenStartsTheApplicationWhenTheViewerEnds) {
-    CompletionFolder files;
-    testing_support::writeFile(files.viewer + ".hold", "");
-    auto context = makeContext();
-    enablePages(*context, {P::Finish});
-    context->setVariable("FinalReadmePathname", files.viewer);
-    // Unquoted, with a blank: the decoy "My.exe" must not be taken for it.
-    context->setVariable("Application_Pathname", files.application + " --first-run");
-    context->setViewReadmeRequested(true);
-    context->setRunApplicationRequested(true);
-    Script script;
-    script.endings = {WZ_NEXT, WZ_NEXT};
-    ScriptedPages pages(script);
-
-    bool applicationRanEarly = true;
-    {
-        Answerer answer([&] {
-            if (!waitForFile(files.viewer + ".ran"))
-                return;
-            Sleep(300);
-            applicationRanEarly = probeRun(files.application).has_value();
-            DeleteFileA((files.viewer + ".hold").c_str());
-        });
-        EXPECT_EQ(runWizard(*context, pages), 0);
-    }
-    EXPECT_FALSE(applicationRanEarly);
-    ASSERT_TRUE(waitForFile(files.application + ".ran"));
-    const auto run = probeRun(files.application);
-    ASSERT_TRUE(run);
-    EXPECT_EQ(run->commandLine, "\"" + files.application + "\" --first-run");
-    EXPECT_EQ(run->directory, files.folder / "My App");
-    EXPECT_FALSE(probeRun(files.decoy));
-}
 
 TEST(WizardCompletion, AnImitationRunOpensAndStartsNothing) {
     CompletionFolder files;

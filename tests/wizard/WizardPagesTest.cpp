@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <richedit.h>
 #include <shlobj.h>
 
 #include <string>
@@ -310,6 +311,40 @@ TEST(WizardPages, DecliningTheLicenceAsksAndResumeKeepsThePage) {
     clickButton(exit, 1001);
     EXPECT_EQ(setup.exitCode(), 0u);
     EXPECT_FALSE(directoryExists(package.folder / "Default Tool"));
+}
+
+// A licence of several hundred kilobytes, far beyond the rich-edit control's
+// default limit of 32,767 characters, is shown to its last line. Wine's
+// control grows past its limit by itself, so the limit the page set is read
+// back too: without it, Windows would cut the text off.
+TEST(WizardPages, ALongLicenceIsShownToItsLastLine) {
+    Package package("", "LicenseDialog=Yes\n");
+    std::string licence = "{\\rtf1\\ansi ";
+    for (int clause = 1; clause <= 10000; ++clause)
+        licence +=
+            "Clause " + std::to_string(clause) + ": the user keeps a copy of these terms.\\par\n";
+    const std::string lastLine = "The last line of the licence.";
+    licence += lastLine + "}";
+    testing_support::writeFile(package.folder / "licence.RTF", licence);
+    SetupRun setup(package.path());
+
+    HWND licencePage = waitForWindow("#32770", "English Licence", 20000);
+    ASSERT_NE(licencePage, nullptr);
+    EXPECT_GE(SendDlgItemMessageA(licencePage, 1005, EM_GETLIMITTEXT, 0, 0),
+              static_cast<LRESULT>(licence.size()));
+    std::string shown = itemText(licencePage, 1005);
+    while (!shown.empty() && (shown.back() == '\r' || shown.back() == '\n'))
+        shown.pop_back();
+    EXPECT_GT(shown.size(), 400000u);
+    EXPECT_NE(shown.find("Clause 10000: the user keeps"), std::string::npos);
+    ASSERT_GE(shown.size(), lastLine.size());
+    EXPECT_EQ(shown.substr(shown.size() - lastLine.size()), lastLine);
+
+    pressButton(licencePage, 7);
+    HWND exit = waitForWindow("#32770", "English Exit", 20000);
+    ASSERT_NE(exit, nullptr);
+    clickButton(exit, 1001);
+    EXPECT_EQ(setup.exitCode(), 0u);
 }
 
 TEST(WizardPages, AFailedInstallationIsReportedAndNothingIsStarted) {

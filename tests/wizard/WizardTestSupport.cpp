@@ -2,6 +2,7 @@
 
 #include "tests/support/TestFiles.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace wizard_tests {
@@ -25,6 +26,13 @@ std::optional<ProbeRun> probeRun(const std::string& path) {
     const std::string::size_type end2 = record.find("\r\n", end + 2);
     run.directory =
         record.substr(end + 2, end2 == std::string::npos ? std::string::npos : end2 - end - 2);
+    if (end2 != std::string::npos) {
+        const std::string::size_type end3 = record.find("\r\n", end2 + 2);
+        run.starter = static_cast<DWORD>(std::strtoul(
+            record.substr(end2 + 2, end3 == std::string::npos ? std::string::npos : end3 - end2 - 2)
+                .c_str(),
+            nullptr, 10));
+    }
     return run;
 }
 
@@ -38,8 +46,32 @@ bool waitForFile(const std::string& path, DWORD timeoutMs) {
     return true;
 }
 
+namespace {
+
+// A primary token of the limited user linked to this process's elevated one;
+// null when there is none.
+HANDLE limitedToken() {
+    HANDLE own = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &own))
+        return nullptr;
+    TOKEN_LINKED_TOKEN linked = {};
+    DWORD size = 0;
+    const BOOL found = GetTokenInformation(own, TokenLinkedToken, &linked, sizeof linked, &size);
+    CloseHandle(own);
+    if (!found)
+        return nullptr;
+    HANDLE primary = nullptr;
+    if (!DuplicateTokenEx(linked.LinkedToken, MAXIMUM_ALLOWED, nullptr, SecurityImpersonation,
+                          TokenPrimary, &primary))
+        primary = nullptr;
+    CloseHandle(linked.LinkedToken);
+    return primary;
+}
+
+} // namespace
+
 SetupRun::SetupRun(const std::string& packageFolder, const std::vector<std::string>& arguments,
-                   const std::string& program) {
+                   const std::string& program, Rights rights) {
     const std::string setup = packageFolder + "\\setup.exe";
     const std::string source = program.empty() ? programDirectory() + "\\..\\setup.exe" : program;
     CopyFileA(source.c_str(), setup.c_str(), FALSE);
@@ -49,10 +81,22 @@ SetupRun::SetupRun(const std::string& packageFolder, const std::vector<std::stri
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
-    if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                       packageFolder.c_str(), &startup, &info)) {
+    BOOL started = FALSE;
+    if (rights == Rights::Limited) {
+        const HANDLE token = limitedToken();
+        if (token == nullptr)
+            return;
+        started = CreateProcessAsUserA(token, nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0,
+                                       nullptr, packageFolder.c_str(), &startup, &info);
+        CloseHandle(token);
+    } else {
+        started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                 packageFolder.c_str(), &startup, &info);
+    }
+    if (started) {
         CloseHandle(info.hThread);
         process_ = info.hProcess;
+        processId_ = info.dwProcessId;
     }
 }
 

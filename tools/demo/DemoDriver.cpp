@@ -169,7 +169,9 @@ public:
         savePicture("finish");
         pressButton(page, IDC_FINISH);
 
-        // The readme opens in the viewer; when it closes, the product starts.
+        // The readme opens in the viewer and the product starts beside it:
+        // setup runs elevated under Wine, so the desktop's shell starts both
+        // and gives no viewer to wait for.
         HWND viewer = waitForWindow("Notepad", nullptr, kPageTimeoutMs);
         if (viewer == nullptr)
             throw DemoFailure("the readme viewer did not open");

@@ -6,6 +6,7 @@
 
 #include <richedit.h>
 
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -35,10 +36,30 @@ struct TextFile {
     std::FILE* file;
 };
 
+// A rich-edit control holds at most 32,767 characters until it is told
+// otherwise, and the limit applies to text streamed in as much as to typing:
+// a longer licence would end there without a word. A file of n bytes gives at
+// most n characters (text mode joins CR LF pairs, RTF markup shows as less),
+// so its size is enough; the limit is never lowered below the default.
+void raiseTextLimit(HWND control, const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA attributes = {};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &attributes))
+        return;
+    const ULONGLONG size =
+        (static_cast<ULONGLONG>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
+    constexpr ULONGLONG defaultLimit = 32767;
+    if (size <= defaultLimit)
+        return;
+    const ULONGLONG limit = size < static_cast<ULONGLONG>(INT_MAX) ? size : INT_MAX;
+    SendMessageA(control, EM_EXLIMITTEXT, 0, static_cast<LPARAM>(limit));
+}
+
 } // namespace
 
 void loadRichTextFile(HWND control, const std::string& path) {
     TextFile text(path);
+    if (text.file != nullptr)
+        raiseTextLimit(control, path);
     EDITSTREAM stream = {};
     stream.dwCookie = reinterpret_cast<DWORD_PTR>(text.file);
     stream.pfnCallback = readFromFile;

@@ -9,7 +9,8 @@
 // Streams a licence or readme file into a rich-edit control: as RTF when the
 // path ends in ".rtf" (in any case), as plain text otherwise. The file is
 // read in text mode (CR LF becomes LF, a byte 26 ends it). A file that cannot
-// be opened leaves the control empty; nothing is reported.
+// be opened leaves the control empty; nothing is reported. The control's text
+// limit is raised to the file's size first, so a long file is shown whole.
 void loadRichTextFile(HWND control, const std::string& path);
 
 // A page whose main control (1005) is a rich-edit box showing a licence or

@@ -6,9 +6,9 @@
 #include <windows.h>
 
 // Waits on its own thread for the readme viewer to end, then posts
-// WZ_RUN_APPLICATION (as a WM_COMMAND) to the setup window. A viewer that
-// handed the file to a running program gives no process: the command is
-// then posted at once.
+// WZ_RUN_APPLICATION (as a WM_COMMAND) to the setup window. The setup window
+// starts one only for a viewer process it was given; a null handle posts the
+// command at once.
 class ReadmeWaiter : public thread::Thread {
 public:
     // Takes over the viewer's process handle (may be null).

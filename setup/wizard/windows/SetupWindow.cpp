@@ -14,8 +14,6 @@
 #include "setup/wizard/windows/SystemRequirements.h"
 #include "setup/wizard/windows/WizardSteps.h"
 
-#include <shellapi.h>
-
 #include <climits>
 #include <optional>
 
@@ -189,14 +187,12 @@ void SetupWindow::complete() {
     }
     context_.setCurrentPage(PageIndex::Completion);
     if (context_.viewReadmeRequested()) {
-        const std::string readme = context_.getVariable("FinalReadmePathname", true);
-        SHELLEXECUTEINFOA info = {};
-        info.cbSize = sizeof info;
-        info.fMask = SEE_MASK_NOCLOSEPROCESS;
-        info.lpFile = readme.c_str();
-        info.nShow = SW_SHOWNORMAL;
-        if (ShellExecuteExA(&info)) {
-            readmeWaiter_ = std::make_unique<ReadmeWaiter>(window(), info.hProcess);
+        UserStart viewer = openForUser(context_.getVariable("FinalReadmePathname", true), "");
+        // Only a viewer process of our own can be waited for. One that handed
+        // the file to a window it had open, or the desktop's shell, gives
+        // none: the application then starts as if the viewer had closed.
+        if (viewer.started && viewer.process.isOpen()) {
+            readmeWaiter_ = std::make_unique<ReadmeWaiter>(window(), viewer.process.release());
             readmeWaiter_->start();
             return;
         }
@@ -208,19 +204,10 @@ void SetupWindow::runApplication() {
     context_.setCurrentPage(PageIndex::Completion);
     if (context_.runApplicationRequested() && !restartPending()) {
         const std::string path = context_.getVariable("Application_Pathname", true);
-        if (path.find(".exe") != std::string::npos) {
-            startProgram(path);
-        } else {
-            const std::string directory = splitPath(path).directory;
-            SHELLEXECUTEINFOA info = {};
-            info.cbSize = sizeof info;
-            info.fMask = SEE_MASK_NOCLOSEPROCESS;
-            info.lpFile = path.c_str();
-            info.lpDirectory = directory.empty() ? nullptr : directory.c_str();
-            info.nShow = SW_SHOWNORMAL;
-            if (ShellExecuteExA(&info) && info.hProcess != nullptr)
-                CloseHandle(info.hProcess);
-        }
+        if (path.find(".exe") != std::string::npos)
+            startProgramForUser(path);
+        else
+            openForUser(path, splitPath(path).directory);
     }
     post(WZ_EXIT);
 }
