@@ -60,10 +60,14 @@ void InstallEngine::stop() {
     if (!started_ || wait(0) != WAIT_TIMEOUT)
         return;
     context_.setAbortRequested(true);
+    // Sent messages are handled inside PeekMessage; paint requests are taken
+    // and dispatched too, so that the windows stay drawn and the system does
+    // not take the program for hung. Input stays queued until the run ended.
     while (wait(0) == WAIT_TIMEOUT) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE | QS_PAINT);
         MSG message;
-        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT | PM_QS_SENDMESSAGE))
+            DispatchMessageA(&message);
     }
 }
 

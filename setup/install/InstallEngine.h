@@ -46,8 +46,10 @@ public:
     // Asks a started run to end at the next record through the context's
     // abortRequested flag and waits until the worker has ended. While it
     // waits, it handles the messages sent to the calling thread, so that the
-    // worker's updates of controls owned by that thread cannot block it. A
-    // run that is answering a file-in-use question ends once it is answered.
+    // worker's updates of controls owned by that thread cannot block it, and
+    // the paint requests of its windows. A run that is answering a file-in-use
+    // question ends once it is answered (the wizard's question closes itself
+    // on the request).
     // Does nothing when the run was never started.
     void stop();
 

@@ -14,7 +14,9 @@ namespace {
 const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 // A text value of at most 259 bytes; a longer or missing value counts as
-// missing.
+// missing. An expandable value (REG_EXPAND_SZ) comes with its environment
+// variables replaced, as the program start needs it; one that expands to
+// more than 259 characters counts as missing too.
 bool readValue(HKEY key, const char* name, std::string& text) {
     char buffer[260] = {};
     DWORD size = sizeof buffer;
@@ -25,6 +27,13 @@ bool readValue(HKEY key, const char* name, std::string& text) {
     if (type != REG_SZ && type != REG_EXPAND_SZ)
         return false;
     text.assign(buffer, strnlen(buffer, size));
+    if (type == REG_SZ)
+        return true;
+    char expanded[260] = {};
+    const DWORD length = ExpandEnvironmentStringsA(text.c_str(), expanded, sizeof expanded);
+    if (length == 0 || length > sizeof expanded)
+        return false;
+    text = expanded;
     return true;
 }
 

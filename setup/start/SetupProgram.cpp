@@ -8,6 +8,7 @@
 #include "setup/platform/SystemLibrary.h"
 #include "setup/text/PathText.h"
 #include "setup/text/SetupCommandLine.h"
+#include "setup/thread/OwnedHandle.h"
 #include "setup/wizard/framework/FailureCapture.h"
 #include "setup/wizard/framework/ProcessValues.h"
 #include "setup/wizard/pages/ReinstallDialog.h"
@@ -18,6 +19,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -39,6 +41,70 @@ public:
     CurrentContextScope(const CurrentContextScope&) = delete;
     CurrentContextScope& operator=(const CurrentContextScope&) = delete;
 };
+
+// Language file text of the notice that the product's setup runs already;
+// "%1" stands for the product's name.
+constexpr int kAlreadyRunningText = 30;
+const char kAlreadyRunningEnglish[] = "The setup of %1 is already running.";
+
+// The named object that marks a running installation of one product: held
+// for the run's lifetime, it keeps a second copy (a double-click during a slow
+// start) from installing the same product beside the first. Named in the
+// machine's global namespace where the system has one, so that two sessions
+// do not install at once either.
+class ProductInstanceLock {
+public:
+    explicit ProductInstanceLock(const std::string& productName) {
+        // A backslash would name a namespace; the system limits names to
+        // MAX_PATH characters.
+        std::string name = "SetupEngine.Installation." + productName.substr(0, 200);
+        for (char& c : name)
+            if (c == '\\')
+                c = '/';
+        if (acquire("Global\\" + name) == Outcome::Unsupported)
+            acquire(name);
+    }
+
+    // False when another copy holds the lock.
+    bool acquired() const { return acquired_; }
+
+private:
+    enum class Outcome { Acquired, HeldElsewhere, Unsupported };
+
+    Outcome acquire(const std::string& name) {
+        mutex_.reset(CreateMutexA(nullptr, FALSE, name.c_str()));
+        const DWORD error = GetLastError();
+        // A mutex made by another user refuses access: it exists all the same.
+        if (!mutex_.isOpen() && error == ERROR_ACCESS_DENIED)
+            return Outcome::HeldElsewhere;
+        if (!mutex_.isOpen()) {
+            // A system without the global namespace refuses the name; a run
+            // that cannot make the object at all goes on without it.
+            acquired_ = true;
+            return Outcome::Unsupported;
+        }
+        acquired_ = error != ERROR_ALREADY_EXISTS;
+        return acquired_ ? Outcome::Acquired : Outcome::HeldElsewhere;
+    }
+
+    OwnedHandle mutex_;
+    bool acquired_ = false;
+};
+
+// Tells the person that the product's setup runs already (nothing in an
+// unattended run).
+void reportAlreadyRunning(SetupContext& context) {
+    if (context.unattended())
+        return;
+    const std::string product = context.getProductName();
+    std::string text = context.formatLanguageString(kAlreadyRunningText, product);
+    if (text.empty()) {
+        text = kAlreadyRunningEnglish;
+        text.replace(text.find("%1"), 2, product);
+    }
+    const std::string caption = product.empty() ? "Setup" : product;
+    MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONINFORMATION);
+}
 
 int runMessageLoop() {
     MSG message;
@@ -65,7 +131,9 @@ int runSetup(HINSTANCE instance, const std::vector<std::string>& arguments) {
     useAnsiCodePageLeadBytes();
 
     // Built in this order and destroyed in the reverse one: the window object,
-    // then COM, then the context, which finishes setup.log.
+    // then COM, then the context, which finishes setup.log, then the lock on
+    // the product's installation.
+    std::optional<ProductInstanceLock> instanceLock;
     auto context = std::make_unique<SetupContext>(executableDirectory());
     ComInitialization com;
     if (com.result() != S_OK)
@@ -82,6 +150,12 @@ int runSetup(HINSTANCE instance, const std::vector<std::string>& arguments) {
     if (options.sourceDirectory)
         context->setVariable("SourceDir", *options.sourceDirectory);
     const CurrentContextScope current(*context);
+
+    instanceLock.emplace(context->getProductName());
+    if (!instanceLock->acquired()) {
+        reportAlreadyRunning(*context);
+        return 0;
+    }
 
     SetupWindow::registerClass();
     SetupPages pages;

@@ -61,4 +61,51 @@ bool waitUntilGone(HWND window, DWORD timeoutMs) {
     return true;
 }
 
+namespace {
+
+INPUT keyInput(WORD key, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+int focusedId(HWND window) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ||
+        info.hwndFocus == nullptr)
+        return 0;
+    return GetDlgCtrlID(info.hwndFocus);
+}
+
+} // namespace
+
+void pressKeys(HWND window, const std::vector<WORD>& keys, const std::vector<WORD>& held) {
+    SetForegroundWindow(window);
+    for (WORD key : keys) {
+        std::vector<INPUT> inputs;
+        for (WORD modifier : held)
+            inputs.push_back(keyInput(modifier, false));
+        inputs.push_back(keyInput(key, false));
+        inputs.push_back(keyInput(key, true));
+        for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier)
+            inputs.push_back(keyInput(*modifier, true));
+        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        // Each key is handled before the next one comes, as a person types.
+        Sleep(150);
+    }
+}
+
+int waitForFocus(HWND window, int id, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    int focused = focusedId(window);
+    while (focused != id && GetTickCount() - start < timeoutMs) {
+        Sleep(50);
+        focused = focusedId(window);
+    }
+    return focused;
+}
+
 } // namespace testing_support

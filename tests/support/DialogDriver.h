@@ -29,6 +29,15 @@ void clickButton(HWND dialog, int id);
 // which a click would wait for.
 void pressButton(HWND dialog, int id);
 
+// Makes the window the foreground one and types on the keyboard: each key in
+// turn pressed and let go, with the keys of `held` (VK_SHIFT, VK_MENU) held
+// down around each one.
+void pressKeys(HWND window, const std::vector<WORD>& keys, const std::vector<WORD>& held = {});
+
+// The id of the control of the window's thread that has the keyboard focus,
+// once it is `id` or `timeoutMs` has passed; 0 when no control of it has it.
+int waitForFocus(HWND window, int id, DWORD timeoutMs = 5000);
+
 // Waits until the window no longer exists; false on time-out.
 bool waitUntilGone(HWND window, DWORD timeoutMs = 10000);
 

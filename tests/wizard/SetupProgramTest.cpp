@@ -1,6 +1,7 @@
 // The real setup.exe, started as a process in a package folder laid out by
 // the test, found and answered on screen as a person would.
 #include "setup/system/DesktopShell.h"
+#include "setup/wizard/resources/Resources.h"
 #include "tests/install/ArchiveWriter.h"
 #include "tests/support/Bitmaps.h"
 #include "tests/support/DialogDriver.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@ using testing_support::clickButton;
 using testing_support::deleteKeyTree;
 using testing_support::itemText;
 using testing_support::pressButton;
+using testing_support::pressKeys;
+using testing_support::waitForFocus;
 using testing_support::programDirectory;
 using testing_support::ScratchFolder;
 using testing_support::staticTexts;
@@ -65,6 +69,41 @@ Dialog_Title=Setup Complete
 Finish=&Finish
 Check1=View the readme
 Check2=Start Acme Tool
+[README_DIALOG]
+Dialog_Title=Readme
+Next=&Next >
+Back=< &Back
+Cancel=Cancel
+[USER_INFO_DIALOG]
+Dialog_Title=Your Name
+Next=&Next >
+Back=< &Back
+Cancel=Cancel
+[TARGET_DIRECTORY_DIALOG]
+Dialog_Title=Folder
+Next=&Next >
+Back=< &Back
+Cancel=Cancel
+[PROGRAM_GROUP_DIALOG]
+Dialog_Title=Group
+Next=&Next >
+Back=< &Back
+Cancel=Cancel
+[PROGRAM_ICON_OPTIONS_DIALOG]
+Dialog_Title=Icons
+[START_DIALOG]
+Dialog_Title=Ready
+Next=&Next >
+Back=< &Back
+Cancel=Cancel
+[PROCESS_DIALOG]
+Dialog_Title=Installing
+Cancel=Cancel
+[FILE_IN_USE_DIALOG]
+Dialog_Title=File in use
+Retry=&Retry
+Cancel=&Cancel
+Abort=&Abort
 )";
 
 // A package: Setup.ini with the product, `setupInfo` lines added to its
@@ -137,6 +176,8 @@ TEST(SetupProgram, CommandLineAndWelcomePageWithTheProductsPicture) {
     EXPECT_EQ(itemText(page, 1011), "Source: " + media);
     // Without a language page there is no way back.
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, 1000)));
+    // Without the backdrop the page has a taskbar button of its own.
+    EXPECT_TRUE(GetWindowLongPtrA(page, GWL_EXSTYLE) & WS_EX_APPWINDOW);
     cancelWizard(page);
     EXPECT_EQ(setup.exitCode(), 0u);
 }
@@ -215,6 +256,8 @@ TEST(SetupProgram, SplashShowsThePictureCentredThenTheWizardStarts) {
     HWND main = FindWindowA("ZuSetup", "Acme Tool Setup");
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(IsWindowVisible(main));
+    // The backdrop has the taskbar button.
+    EXPECT_FALSE(GetWindowLongPtrA(page, GWL_EXSTYLE) & WS_EX_APPWINDOW);
     Sleep(300);
     testing_support::saveScreenshot(programDirectory() + "\\screenshots\\welcome.bmp");
     cancelWizard(page);
@@ -315,17 +358,222 @@ TEST(SetupProgram, TheReadmeAndTheApplicationStartAsTheDesktopsUser) {
     }
 }
 
+// The backdrop's close box and Alt+F4 while setup waits for the readme viewer
+// to close: the wait goes on, and the application still starts after it.
+TEST(SetupProgram, ClosingTheBackdropWhileAStepRunsIsIgnored) {
+    Package package("", "[DIALOGS]\nSetupWindow=Yes\nFinishDialog=Yes\n[FINISH_DIALOG]\n"
+                        "Show_ViewReadme_CheckBox=Yes\nShow_ViewReadme_Checked=Yes\n"
+                        "Readme_Pathname=%SourceDir%\\viewer.exe\n"
+                        "Show_RunApplication_CheckBox=Yes\nShow_RunApplication_Checked=Yes\n"
+                        "Application_Pathname=%SourceDir%\\app.exe\n");
+    const std::string viewer = package.folder / "viewer.exe";
+    const std::string application = package.folder / "app.exe";
+    installProbe(viewer);
+    installProbe(application);
+    testing_support::writeFile(viewer + ".hold", "");
+
+    // Not elevated: setup starts the viewer itself and waits for it.
+    SetupRun setup(package.path(), {}, "", SetupRun::Rights::Limited);
+    HWND finish = waitForWindow("#32770", "Setup Complete", 20000);
+    ASSERT_NE(finish, nullptr);
+    pressButton(finish, IDC_FINISH);
+    ASSERT_TRUE(wizard_tests::waitForFile(viewer + ".ran"));
+    HWND backdrop = FindWindowA("ZuSetup", nullptr);
+    ASSERT_NE(backdrop, nullptr);
+    PostMessageA(backdrop, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageA(backdrop, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(setup.exitCode(1000)) << "the backdrop closed during the readme wait";
+    EXPECT_TRUE(IsWindow(backdrop));
+
+    DeleteFileA((viewer + ".hold").c_str());
+    EXPECT_EQ(setup.exitCode(), 0u);
+    EXPECT_TRUE(wizard_tests::waitForFile(application + ".ran"));
+}
+
+// Exit while the question about a file in use is open: the question belongs
+// to the progress page, which it disables; the stop closes it, and the setup
+// ends at once instead of waiting for an answer nobody gives.
+TEST(SetupProgram, ExitWhileAFileInUseIsAskedAboutEndsTheSetup) {
+    Package package("", "");
+    const std::string target = package.folder / "Target";
+    CreateDirectoryA(target.c_str(), nullptr);
+    const std::string held = target + "\\held.txt";
+    testing_support::writeFile(held, "old");
+    testing_support::writeTextFile(package.folder / "Setup.ini",
+                                   "[GENERAL_INFO]\nProductName=Acme Tool\n"
+                                   "[SETUP_INFO]\nDefaultInstallationPath=" +
+                                       target +
+                                       "\nDefaultShortcutFolderName=Acme\n"
+                                       "[SYSTEM_REQUIREMENTS]\nAnyWindows=Yes\n"
+                                       "[APPLICATION_FILES]\nx,readme.txt," +
+                                       held + ",32,0,0\n");
+    const HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+    SetupRun setup(package.path());
+    HWND question = waitForWindow("#32770", "File in use", 20000);
+    HWND progress = FindWindowA("#32770", "Installing");
+    EXPECT_NE(question, nullptr);
+    EXPECT_NE(progress, nullptr);
+    if (question != nullptr && progress != nullptr) {
+        EXPECT_EQ(GetWindow(question, GW_OWNER), progress);
+        EXPECT_FALSE(IsWindowEnabled(progress));
+        // An exit question already open on the progress page when the file
+        // was found in use, answered Exit.
+        PostMessageA(progress, WM_COMMAND, IDCANCEL, 0);
+        HWND confirmation = waitForWindow("#32770", "Exit Setup");
+        ASSERT_NE(confirmation, nullptr);
+        pressButton(confirmation, IDC_EXIT_SETUP);
+        EXPECT_TRUE(testing_support::waitUntilGone(question, 5000));
+        EXPECT_EQ(setup.exitCode(5000), 0u);
+    }
+    CloseHandle(holder);
+    EXPECT_EQ(testing_support::readFile(held), "old");
+}
+
+// A second copy of the setup of the same product, started while the first
+// runs, says so and ends; the first goes on.
+TEST(SetupProgram, ASecondCopyOfTheSameProductsSetupSaysSoAndEnds) {
+    Package package("", "[DIALOGS]\nWelcomeDialog=Yes\n");
+    SetupRun first(package.path());
+    HWND page = waitForWindow("#32770", "Welcome to Acme Tool");
+    ASSERT_NE(page, nullptr);
+    SetupRun second(package.path());
+    HWND notice = waitForWindow("#32770", "Acme Tool");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(staticTexts(notice),
+              (std::vector<std::string>{"The setup of Acme Tool is already running."}));
+    clickButton(notice, IDOK);
+    EXPECT_EQ(second.exitCode(), 0u);
+    EXPECT_TRUE(IsWindowVisible(page));
+    cancelWizard(page);
+    EXPECT_EQ(first.exitCode(), 0u);
+}
+
+// Whichever page comes first has nothing to go back to: no Back button, and
+// Alt+B does nothing.
+TEST(SetupProgram, TheFirstPageShownOffersNoBack) {
+    struct Case {
+        const char* dialogs;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"ReadmeDialog=Yes\nWelcomeDialog=No\n", "Readme"},
+        {"UserInfoDialog=Yes\nTargetDirectoryDialog=Yes\n", "Your Name"},
+        {"TargetDirectoryDialog=Yes\n", "Folder"},
+        {"StartDialog=Yes\n", "Ready"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        Package package("", std::string("[DIALOGS]\n") + c.dialogs);
+        SetupRun setup(package.path());
+        HWND page = waitForWindow("#32770", c.caption);
+        ASSERT_NE(page, nullptr);
+        HWND back = GetDlgItem(page, IDC_BACK);
+        EXPECT_FALSE(IsWindowVisible(back));
+        EXPECT_FALSE(IsWindowEnabled(back));
+        pressKeys(page, {'B'}, {VK_MENU});
+        EXPECT_FALSE(setup.exitCode(500)) << "Alt+B ended the setup";
+        EXPECT_TRUE(IsWindow(page));
+        cancelWizard(page);
+        EXPECT_EQ(setup.exitCode(), 0u);
+    }
+}
+
+// The whole wizard with the keyboard alone: the focus starts on the field to
+// fill or on the forward button, Tab and Shift+Tab move it, Enter and
+// Alt+letter press buttons, Esc asks to leave and Enter there resumes.
+TEST(SetupProgram, EveryPageWorksWithTheKeyboardAlone) {
+    Package package("DefaultSetupLanguage=English\nSetupLanguages=English,Deutsch\n",
+                    "[DIALOGS]\nLanguageDialog=Yes\nWelcomeDialog=Yes\nUserInfoDialog=Yes\n"
+                    "TargetDirectoryDialog=Yes\nProgramGroupDialog=Yes\n"
+                    "ProgramIconOptionsDialog=Yes\n"
+                    "[PROGRAM_ICON_OPTIONS_DIALOG]\nAddCreateDesktopIconOption=Yes\n"
+                    "AddCreateQuickLaunchIconOption=Yes\n");
+    testing_support::writeTextFile(package.folder / "Deutsch.dat", kEnglish);
+    SetupRun setup(package.path());
+
+    HWND language = waitForWindow("#32770", "Language");
+    ASSERT_NE(language, nullptr);
+    EXPECT_EQ(waitForFocus(language, IDC_LIST), IDC_LIST);
+    pressKeys(language, {VK_RETURN});
+
+    // Back to the language page is offered, but the focus is on Next.
+    HWND welcome = waitForWindow("#32770", "Welcome to Acme Tool");
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(welcome, IDC_BACK)));
+    EXPECT_EQ(waitForFocus(welcome, IDC_NEXT), IDC_NEXT);
+    pressKeys(welcome, {VK_TAB});
+    EXPECT_EQ(waitForFocus(welcome, IDC_CANCEL), IDC_CANCEL);
+    pressKeys(welcome, {VK_TAB}, {VK_SHIFT});
+    EXPECT_EQ(waitForFocus(welcome, IDC_NEXT), IDC_NEXT);
+    pressKeys(welcome, {VK_RETURN});
+
+    HWND user = waitForWindow("#32770", "Your Name");
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(waitForFocus(user, IDC_EDIT), IDC_EDIT);
+    pressKeys(user, {'A', 'N', 'N', VK_TAB});
+    EXPECT_EQ(waitForFocus(user, IDC_EDIT2), IDC_EDIT2);
+    pressKeys(user, {VK_RETURN});
+
+    HWND folder = waitForWindow("#32770", "Folder");
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(waitForFocus(folder, IDC_EDIT), IDC_EDIT);
+    pressKeys(folder, {'N'}, {VK_MENU});
+
+    HWND group = waitForWindow("#32770", "Group");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(waitForFocus(group, IDC_EDIT), IDC_EDIT);
+    pressKeys(group, {VK_RETURN});
+
+    // One tab stop for each pair of buttons: Tab leaves a pair at once.
+    HWND icons = waitForWindow("#32770", "Icons");
+    ASSERT_NE(icons, nullptr);
+    EXPECT_EQ(waitForFocus(icons, IDC_NEXT), IDC_NEXT);
+    std::vector<int> visited;
+    for (int i = 0; i < 5; ++i) {
+        pressKeys(icons, {VK_TAB});
+        Sleep(100);
+        visited.push_back(waitForFocus(icons, -1, 0));
+    }
+    const int desktop = std::count_if(visited.begin(), visited.end(), [](int id) {
+        return id == IDC_DESKTOP_YES || id == IDC_DESKTOP_NO;
+    });
+    const int quickLaunch = std::count_if(visited.begin(), visited.end(), [](int id) {
+        return id == IDC_QUICK_LAUNCH_YES || id == IDC_QUICK_LAUNCH_NO;
+    });
+    EXPECT_EQ(desktop, 1) << ::testing::PrintToString(visited);
+    EXPECT_EQ(quickLaunch, 1) << ::testing::PrintToString(visited);
+
+    // Esc asks; Enter there is Resume, which keeps the page.
+    pressKeys(icons, {VK_ESCAPE});
+    HWND confirmation = waitForWindow("#32770", "Exit Setup");
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_EQ(waitForFocus(confirmation, IDC_RESUME), IDC_RESUME);
+    pressKeys(confirmation, {VK_RETURN});
+    EXPECT_TRUE(testing_support::waitUntilGone(confirmation, 5000));
+    EXPECT_TRUE(IsWindowVisible(icons));
+    pressKeys(icons, {VK_ESCAPE});
+    confirmation = waitForWindow("#32770", "Exit Setup");
+    ASSERT_NE(confirmation, nullptr);
+    pressKeys(confirmation, {'X'}, {VK_MENU});
+    EXPECT_EQ(setup.exitCode(), 0u);
+}
+
 // An earlier installation: the marker key with the old folder and group, and
 // the product's Uninstall key (unless `uninstallString` is null).
 class EarlierInstallation {
 public:
-    EarlierInstallation(const std::string& oldFolder, const char* uninstallString) {
+    EarlierInstallation(const std::string& oldFolder, const char* uninstallString,
+                        DWORD uninstallStringType = REG_SZ) {
         storeValue(HKEY_LOCAL_MACHINE, kMarkerKey, "kwoAppDir", storedText("Y"));
         storeValue(HKEY_LOCAL_MACHINE, kMarkerKey, "AppDir", storedText(oldFolder));
         storeValue(HKEY_LOCAL_MACHINE, kMarkerKey, "AppShortcutFolder", storedText("Acme Old"));
         if (uninstallString)
             storeValue(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString",
-                       storedText(uninstallString));
+                       testing_support::stored(uninstallStringType,
+                                               std::string(uninstallString) + '\0'));
     }
     ~EarlierInstallation() {
         deleteKeyTree(HKEY_LOCAL_MACHINE, kMarkerKey);
@@ -345,8 +593,9 @@ const char* const kReinstallSettings = "EnableUninstaller=Yes\nTestReinstall=Yes
 const char* const kReinstallPages = "[DIALOGS]\nWelcomeDialog=Yes\n";
 
 TEST(SetupProgram, ReinstallRemoveFirstStartsTheOldUninstallerInItsFolder) {
-    for (bool quoted : {true, false}) {
-        SCOPED_TRACE(quoted ? "quoted" : "unquoted");
+    enum class Form { Quoted, Unquoted, Expandable };
+    for (Form form : {Form::Quoted, Form::Unquoted, Form::Expandable}) {
+        SCOPED_TRACE(static_cast<int>(form));
         Package package(kReinstallSettings, kReinstallPages);
         const std::string oldFolder = package.folder / "Old Acme";
         CreateDirectoryA(oldFolder.c_str(), nullptr);
@@ -355,8 +604,16 @@ TEST(SetupProgram, ReinstallRemoveFirstStartsTheOldUninstallerInItsFolder) {
         // A decoy where an unquoted path with a blank would first be looked for.
         const std::string decoy = package.folder / "Old.exe";
         installProbe(decoy);
-        const std::string value = quoted ? "\"" + uninstaller + "\"" : uninstaller;
-        EarlierInstallation earlier(oldFolder, value.c_str());
+        // An expandable value names the folder through the environment, which
+        // setup inherits from the test.
+        SetEnvironmentVariableA("ACME_OLD_FOLDER", oldFolder.c_str());
+        std::string value = "\"" + uninstaller + "\"";
+        if (form == Form::Unquoted)
+            value = uninstaller;
+        if (form == Form::Expandable)
+            value = "\"%ACME_OLD_FOLDER%\\uninstall.exe\"";
+        EarlierInstallation earlier(oldFolder, value.c_str(),
+                                    form == Form::Expandable ? REG_EXPAND_SZ : REG_SZ);
 
         SetupRun setup(package.path());
         HWND dialog = waitForWindow("#32770", "Reinstall Acme Tool");

@@ -169,8 +169,10 @@ TEST(WizardDriver, WalksThePagesTheSlotsEnable) {
              {WZ_NEXT, WZ_NEXT, WZ_BACK, WZ_BACK, WZ_NEXT, WZ_NEXT, WZ_NEXT, WZ_NEXT, WZ_NEXT}),
         (std::vector<P>{P::Language, P::Welcome, P::License, P::Welcome, P::Language, P::Welcome,
                         P::License, P::Progress, P::Finish}));
-    // Back on the first page shown ends the run at once, without a question.
-    EXPECT_EQ(walk({P::License, P::Finish}, {WZ_BACK}), (std::vector<P>{P::License}));
+    // The first page shown offers no Back; one that arrives all the same
+    // shows the page again instead of ending the run without a question.
+    EXPECT_EQ(walk({P::License, P::Finish}, {WZ_BACK, WZ_EXIT}),
+              (std::vector<P>{P::License, P::License}));
     // Exit from a page ends the run.
     EXPECT_EQ(walk({P::Welcome, P::TargetDirectory}, {WZ_NEXT, WZ_EXIT}),
               (std::vector<P>{P::Welcome, P::TargetDirectory}));

@@ -86,6 +86,8 @@ LRESULT WindowObject::dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
         onTimer();
         return 0;
+    case WM_CLOSE:
+        return onClose() ? DefWindowProcA(window_, message, wParam, lParam) : 0;
     default:
         return DefWindowProcA(window_, message, wParam, lParam);
     }

@@ -35,6 +35,9 @@ protected:
     virtual void onCommand(int /*command*/) {}
     virtual void onNotify(WPARAM /*wParam*/, LPARAM /*lParam*/) {}
     virtual void onTimer() {}
+    // A request to close the window (close box, Alt+F4, WM_CLOSE). True lets
+    // the default handling destroy the window; false ignores the request.
+    virtual bool onClose() { return true; }
 
     // The id of the running timer of this window, 0 when none runs.
     UINT_PTR timerId_ = 0;

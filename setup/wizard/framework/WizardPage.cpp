@@ -67,6 +67,61 @@ void WizardPage::confirmExit() {
 
 namespace {
 
+bool isInputField(HWND control) {
+    char className[16] = {};
+    GetClassNameA(control, className, sizeof className);
+    const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
+    if (lstrcmpiA(className, "Edit") == 0)
+        return (style & ES_READONLY) == 0;
+    return lstrcmpiA(className, "ListBox") == 0 || lstrcmpiA(className, "ComboBox") == 0;
+}
+
+// The control a person starts with: the first field to fill in the order of
+// the template, else the default button; null leaves the choice to the
+// dialog manager.
+HWND initialFocus(HWND dialog) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        const LONG_PTR style = GetWindowLongPtrA(child, GWL_STYLE);
+        if ((style & WS_TABSTOP) && IsWindowVisible(child) && IsWindowEnabled(child) &&
+            isInputField(child))
+            return child;
+    }
+    const LRESULT defaultId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+    if (HIWORD(defaultId) != DC_HASDEFID)
+        return nullptr;
+    HWND button = GetDlgItem(dialog, LOWORD(defaultId));
+    if (button == nullptr || !IsWindowVisible(button) || !IsWindowEnabled(button))
+        return nullptr;
+    return button;
+}
+
+// What every page shares once it has set itself up. Returns the value of
+// WM_INITDIALOG: TRUE when the dialog manager is to set the focus.
+BOOL settlePage(HWND dialog, const PageFactory& factory, bool focusLeftToFramework) {
+    // A page whose owner shows nothing (no backdrop) could not be found again
+    // behind other windows without a button of its own.
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    if (owner == nullptr || !IsWindowVisible(owner)) {
+        SetWindowLongPtrA(dialog, GWL_EXSTYLE,
+                          GetWindowLongPtrA(dialog, GWL_EXSTYLE) | WS_EX_APPWINDOW);
+        const HICON icon = LoadIconA(instanceHandle(), MAKEINTRESOURCEA(IDI_SETUP));
+        SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    }
+    if (!factory.backAllowed()) {
+        HWND back = GetDlgItem(dialog, IDC_BACK);
+        showControl(back, false);
+        enableControl(back, false);
+    }
+    if (!focusLeftToFramework)
+        return FALSE;
+    HWND focus = initialFocus(dialog);
+    if (focus == nullptr)
+        return TRUE;
+    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
+    return FALSE;
+}
+
 WizardPage* pageOf(HWND dialog) {
     return reinterpret_cast<WizardPage*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
 }
@@ -82,7 +137,7 @@ INT_PTR handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         std::unique_ptr<WizardPage> created = factory->createPage(dialog);
         page = created.release();
         SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(page));
-        return page->onInitDialog() ? TRUE : FALSE;
+        return settlePage(dialog, *factory, page->onInitDialog());
     }
     case WM_COMMAND:
         return page != nullptr && page->onCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;

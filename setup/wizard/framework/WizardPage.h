@@ -22,8 +22,14 @@ public:
 
     SetupContext& context() const { return context_; }
 
+    // Whether the page may offer Back. The wizard's driver clears it for the
+    // first page it shows, which has nothing to go back to.
+    bool backAllowed() const { return backAllowed_; }
+    void setBackAllowed(bool allowed) { backAllowed_ = allowed; }
+
 private:
     SetupContext& context_;
+    bool backAllowed_ = true;
 };
 
 // The factory of one page class: `Page` is built from the dialog and the context.
@@ -45,7 +51,9 @@ struct ControlText {
 // The object behind a page or dialog of the wizard. It lives from
 // WM_INITDIALOG to WM_DESTROY of its dialog, which owns it.
 //
-// The common behaviour of the wizard's pages is built in: Cancel (and Esc and
+// The common behaviour of the wizard's pages is built in: a page whose owner
+// is hidden (no backdrop) gets a taskbar button of its own; Back is hidden
+// on a page that has nothing to go back to; Cancel (and Esc and
 // the close box) asks the exit question (runExitConfirmation) and ends the
 // page with WZ_EXIT when the user confirms; Back ends it with WZ_BACK; Next
 // with WZ_NEXT. A page that wants other rules overrides onCommand and calls
@@ -57,7 +65,9 @@ public:
     WizardPage(const WizardPage&) = delete;
     WizardPage& operator=(const WizardPage&) = delete;
 
-    // True lets the dialog manager set the focus; false means the page did.
+    // True lets the framework set the focus: on the first field to fill (an
+    // edit that takes input, a list), else on the default button. False
+    // means the page did.
     virtual bool onInitDialog();
     // True when the command was handled.
     virtual bool onCommand(int id, int notification);

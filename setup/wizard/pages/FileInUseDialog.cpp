@@ -1,10 +1,14 @@
 #include "setup/wizard/pages/FileInUseDialog.h"
 
+#include "setup/config/SetupContext.h"
 #include "setup/install/WizardCommands.h"
 #include "setup/wizard/framework/Controls.h"
 #include "setup/wizard/resources/Resources.h"
 
 namespace {
+constexpr UINT_PTR kStopTimer = 1;
+constexpr UINT kStopPollMilliseconds = 100;
+
 const ControlText kTexts[] = {
     {0, "InUseDialogTitle"},           {IDC_RETRY, "InUseDialogRetry"},
     {IDC_CANCEL, "InUseDialogCancel"}, {IDC_ABORT, "InUseDialogAbort"},
@@ -17,7 +21,15 @@ bool FileInUseDialog::onInitDialog() {
     setTexts(kTexts);
     setIcon(control(IDC_WARNING_ICON), LoadIconA(nullptr, IDI_EXCLAMATION));
     centre();
+    SetTimer(dialog(), kStopTimer, kStopPollMilliseconds, nullptr);
     return true;
+}
+
+void FileInUseDialog::onTimer(UINT_PTR timerId) {
+    if (timerId == kStopTimer && context().abortRequested()) {
+        KillTimer(dialog(), kStopTimer);
+        end(WZ_INUSE_ABORT);
+    }
 }
 
 bool FileInUseDialog::onCommand(int id, int /*notification*/) {
@@ -38,7 +50,7 @@ bool FileInUseDialog::onCommand(int id, int /*notification*/) {
 
 InUseQuestion::Answer FileInUseDialogQuestion::ask(const std::string& /*path*/) {
     PageFactoryOf<FileInUseDialog> factory(context_);
-    switch (runPageDialog(IDD_FILE_IN_USE, nullptr, factory)) {
+    switch (runPageDialog(IDD_FILE_IN_USE, owner_, factory)) {
     case WZ_INUSE_RETRY:
         return Retry;
     case WZ_INUSE_ABORT:

@@ -14,7 +14,7 @@ const ControlText kTexts[] = {
 }
 
 ProgressPage::ProgressPage(HWND dialog, SetupContext& context)
-    : WizardPage(dialog, context), inUseQuestion_(context) {}
+    : WizardPage(dialog, context), inUseQuestion_(context, dialog) {}
 
 ProgressPage::~ProgressPage() {
     engine_.reset();

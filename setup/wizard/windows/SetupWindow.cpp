@@ -163,7 +163,13 @@ void SetupWindow::move(bool forward) {
         SendMessageA(window(), WZ_COMPLETE, 0, 0);
         return;
     }
-    // Back from the first page finds no target and ends the run, as Exit does.
+    // The first page offers no Back; should one arrive all the same, the page
+    // is shown again rather than the run ending without a question.
+    if (!forward && !target) {
+        const WizardStep* current = stepOfPage(context_.currentPage());
+        SendMessageA(window(), current != nullptr ? current->showCode : WZ_EXIT, 0, 0);
+        return;
+    }
     const WizardStep* step = target ? stepOfPage(*target) : nullptr;
     SendMessageA(window(), step != nullptr ? step->showCode : WZ_EXIT, 0, 0);
 }
@@ -173,6 +179,8 @@ void SetupWindow::show(PageIndex page) {
     const WizardStep* step = stepOfPage(page);
     std::unique_ptr<PageFactory> factory = pages_.factoryFor(page, context_);
     INT_PTR result = -1;
+    if (factory)
+        factory->setBackAllowed(context_.previousPage().has_value());
     if (step != nullptr && factory)
         result = runPageDialog(step->templateId, window(), *factory);
     // A page that could not be shown ends the run as Exit does, rather than
@@ -222,7 +230,12 @@ void SetupWindow::exit() {
         if (answer == IDYES)
             restartComputer();
     }
+    exiting_ = true;
     PostMessageA(window(), WM_CLOSE, 0, 0);
+}
+
+bool SetupWindow::onClose() {
+    return exiting_;
 }
 
 void SetupWindow::post(int command) {

@@ -43,6 +43,11 @@ protected:
     void onPaint() override;
     void onCommand(int command) override;
     void onTimer() override;
+    // Only the wizard's own exit closes the window. A close from outside
+    // (the backdrop's close box, Alt+F4) arrives while a step runs, the
+    // readme wait, a requirement warning or a question left open, and would
+    // skip the application start and the restart question: it is ignored.
+    bool onClose() override;
 
 private:
     void start();
@@ -59,4 +64,6 @@ private:
     BackgroundPainter background_;
     std::unique_ptr<ReadmeWaiter> readmeWaiter_;
     bool unattended_;
+    // Set by the exit procedure just before it closes the window.
+    bool exiting_ = false;
 };
