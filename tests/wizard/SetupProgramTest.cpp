@@ -23,12 +23,12 @@ using testing_support::deleteKeyTree;
 using testing_support::itemText;
 using testing_support::pressButton;
 using testing_support::pressKeys;
-using testing_support::waitForFocus;
 using testing_support::programDirectory;
 using testing_support::ScratchFolder;
 using testing_support::staticTexts;
 using testing_support::storedText;
 using testing_support::storeValue;
+using testing_support::waitForFocus;
 using testing_support::waitForWindow;
 using wizard_tests::installProbe;
 using wizard_tests::probeRun;
@@ -390,10 +390,9 @@ TEST(SetupProgram, ClosingTheBackdropWhileAStepRunsIsIgnored) {
     EXPECT_TRUE(wizard_tests::waitForFile(application + ".ran"));
 }
 
-// Exit while the question about a file in use is open: the question belongs
-// to the progress page, which it disables; the stop closes it, and the setup
-// ends at once instead of waiting for an answer nobody gives.
-TEST(SetupProgram, ExitWhileAFileInUseIsAskedAboutEndsTheSetup) {
+// The question about a file in use belongs to the progress page, which it
+// disables: the page's Cancel cannot be reached while it is open.
+TEST(SetupProgram, TheFileInUseQuestionBelongsToTheProgressPage) {
     Package package("", "");
     const std::string target = package.folder / "Target";
     CreateDirectoryA(target.c_str(), nullptr);
@@ -419,14 +418,11 @@ TEST(SetupProgram, ExitWhileAFileInUseIsAskedAboutEndsTheSetup) {
     if (question != nullptr && progress != nullptr) {
         EXPECT_EQ(GetWindow(question, GW_OWNER), progress);
         EXPECT_FALSE(IsWindowEnabled(progress));
-        // An exit question already open on the progress page when the file
-        // was found in use, answered Exit.
-        PostMessageA(progress, WM_COMMAND, IDCANCEL, 0);
-        HWND confirmation = waitForWindow("#32770", "Exit Setup");
-        ASSERT_NE(confirmation, nullptr);
-        pressButton(confirmation, IDC_EXIT_SETUP);
-        EXPECT_TRUE(testing_support::waitUntilGone(question, 5000));
-        EXPECT_EQ(setup.exitCode(5000), 0u);
+        // The path line shortens a long path in its middle.
+        EXPECT_EQ(GetWindowLongPtrA(GetDlgItem(question, IDC_TEXT2), GWL_STYLE) & SS_ELLIPSISMASK,
+                  SS_PATHELLIPSIS);
+        pressButton(question, IDC_ABORT);
+        EXPECT_EQ(setup.exitCode(), 0u);
     }
     CloseHandle(holder);
     EXPECT_EQ(testing_support::readFile(held), "old");
@@ -571,9 +567,9 @@ public:
         storeValue(HKEY_LOCAL_MACHINE, kMarkerKey, "AppDir", storedText(oldFolder));
         storeValue(HKEY_LOCAL_MACHINE, kMarkerKey, "AppShortcutFolder", storedText("Acme Old"));
         if (uninstallString)
-            storeValue(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString",
-                       testing_support::stored(uninstallStringType,
-                                               std::string(uninstallString) + '\0'));
+            storeValue(
+                HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString",
+                testing_support::stored(uninstallStringType, std::string(uninstallString) + '\0'));
     }
     ~EarlierInstallation() {
         deleteKeyTree(HKEY_LOCAL_MACHINE, kMarkerKey);

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -341,6 +342,48 @@ TEST(WizardDialogs, FileInUseQuestionOnTheInstallationsThread) {
         worker.join();
         EXPECT_EQ(answer, c.expected);
     }
+}
+
+// A stop of the installation requested while the question is open (Exit on
+// the progress page) closes it as Abort, so that the stop does not wait for
+// an answer; the page that owns it is disabled meanwhile.
+TEST(WizardDialogs, AStopClosesTheFileInUseQuestion) {
+    auto context = makeContext();
+    context->setVariable("InUseDialogTitle", "File in use");
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    FileInUseDialogQuestion question(*context, owner);
+    InUseQuestion::Answer answer = InUseQuestion::Retry;
+    std::atomic<bool> answered{false};
+    std::thread worker([&] {
+        answer = question.ask("C:\\Acme\\tool.dll");
+        answered = true;
+    });
+    // The owner's thread keeps answering, as the progress page does.
+    const auto pumpUntil = [](const std::function<bool()>& done) {
+        const DWORD start = GetTickCount();
+        while (!done() && GetTickCount() - start < 10000) {
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+            Sleep(20);
+        }
+        return done();
+    };
+    HWND dialog = nullptr;
+    EXPECT_TRUE(
+        pumpUntil([&] { return (dialog = FindWindowA("#32770", "File in use")) != nullptr; }));
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), owner);
+    EXPECT_FALSE(IsWindowEnabled(owner));
+    context->setAbortRequested(true);
+    EXPECT_TRUE(pumpUntil([&] { return answered.load(); })) << "the question stayed open";
+    if (!answered)
+        SendMessageA(dialog, WM_COMMAND, IDRETRY, 0);
+    worker.join();
+    EXPECT_EQ(answer, InUseQuestion::Abort);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    DestroyWindow(owner);
 }
 
 // The backdrop rendered into a bitmap and read back pixel by pixel.

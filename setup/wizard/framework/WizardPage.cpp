@@ -76,14 +76,19 @@ bool isInputField(HWND control) {
     return lstrcmpiA(className, "ListBox") == 0 || lstrcmpiA(className, "ComboBox") == 0;
 }
 
+// Shown and enabled by its own style: the dialog itself is not visible yet.
+bool canTakeFocus(HWND control) {
+    const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
 // The control a person starts with: the first field to fill in the order of
 // the template, else the default button; null leaves the choice to the
 // dialog manager.
 HWND initialFocus(HWND dialog) {
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
-        const LONG_PTR style = GetWindowLongPtrA(child, GWL_STYLE);
-        if ((style & WS_TABSTOP) && IsWindowVisible(child) && IsWindowEnabled(child) &&
+        if (canTakeFocus(child) && (GetWindowLongPtrA(child, GWL_STYLE) & WS_TABSTOP) &&
             isInputField(child))
             return child;
     }
@@ -91,9 +96,7 @@ HWND initialFocus(HWND dialog) {
     if (HIWORD(defaultId) != DC_HASDEFID)
         return nullptr;
     HWND button = GetDlgItem(dialog, LOWORD(defaultId));
-    if (button == nullptr || !IsWindowVisible(button) || !IsWindowEnabled(button))
-        return nullptr;
-    return button;
+    return button != nullptr && canTakeFocus(button) ? button : nullptr;
 }
 
 // What every page shares once it has set itself up. Returns the value of

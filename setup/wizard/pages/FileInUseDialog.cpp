@@ -15,7 +15,7 @@ const ControlText kTexts[] = {
     {IDC_TEXT1, "InUseDialogText1"},   {IDC_TEXT2, "InUseFilePathname"},
     {IDC_TEXT3, "InUseDialogText2"},
 };
-}
+} // namespace
 
 bool FileInUseDialog::onInitDialog() {
     setTexts(kTexts);
