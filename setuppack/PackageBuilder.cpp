@@ -30,12 +30,29 @@ bool writeFile(const std::string& path, const std::string& bytes) {
     return file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && file.flush();
 }
 
-bool isProgram(const std::string& name) {
+bool hasExtension(const std::string& name, const char* extension) {
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.size() > 4 && (lower.compare(lower.size() - 4, 4, ".exe") == 0 ||
-                                lower.compare(lower.size() - 4, 4, ".dll") == 0);
+    return lower.size() > 4 && lower.compare(lower.size() - 4, 4, extension) == 0;
+}
+
+bool isProgram(const std::string& name) {
+    return hasExtension(name, ".exe") || hasExtension(name, ".dll");
+}
+
+// Plain text files are read on Windows by programs that expect CR LF; a file
+// saved with LF alone gets CR LF. Other files keep their bytes.
+void windowsLineEnds(const std::string& name, std::string& bytes) {
+    if (!hasExtension(name, ".txt"))
+        return;
+    std::string converted;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            converted += '\r';
+        converted += bytes[i];
+    }
+    bytes = converted;
 }
 
 
@@ -112,9 +129,12 @@ bool PackageBuilder::build(const std::string& out, std::string& error) {
             return fail(error);
     for (const std::string& name : checker_.setupDirFiles()) {
         fs::create_directories((partial / name).parent_path(), fault);
-        if (!fs::copy_file(fs::path(folder_) / name, partial / name,
-                           fs::copy_options::overwrite_existing, fault))
-            return fail("cannot copy " + name);
+        std::string bytes;
+        if (!readFile((fs::path(folder_) / name).string(), bytes))
+            return fail("cannot read " + name);
+        windowsLineEnds(name, bytes);
+        if (!writeFile((partial / name).string(), bytes))
+            return fail("cannot write " + name);
     }
 
     const fs::path setupExe = fs::path(programs_) / "setup.exe";
@@ -137,6 +157,7 @@ bool PackageBuilder::build(const std::string& out, std::string& error) {
         if (stat(member.path.c_str(), &status) != 0 || !readFile(member.path, entry.data))
             return fail("cannot read " + member.path);
         entry.dosTime = ZipWriter::dosTime(static_cast<long long>(status.st_mtime));
+        windowsLineEnds(member.name, entry.data);
         if (!signCommand_.empty() && isProgram(member.name)) {
             const fs::path copy = signing / fs::path(member.name).filename();
             if (!writeFile(copy.string(), entry.data) || !sign(copy.string(), error) ||
