@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <utime.h>
 
@@ -189,4 +190,39 @@ TEST_F(PackageBuild, AFailureLeavesNoOutputAndKeepsAnEarlierOne) {
     EXPECT_NE(error.find("setup.exe"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(out("none")));
     EXPECT_FALSE(fs::exists(out("none.partial")));
+}
+
+TEST_F(PackageBuild, SignsThePrograms) {
+    // A throw-away certificate; the signatures are verified against it.
+    const fs::path key = scratch_.path() / "key.pem";
+    const fs::path certificate = scratch_.path() / "certificate.pem";
+    ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "
+                           "/CN=Throwaway -keyout '" +
+                           key.string() + "' -out '" + certificate.string() + "' 2>/dev/null")
+                              .c_str()),
+              0);
+    const std::string program = readBytes(SETUPPACK_PROGRAM);
+    ASSERT_GT(program.size(), 0u);
+    writeBytes(programs() / "setup.exe", program);
+    writeBytes(source() / "files" / "app.exe", program);
+
+    const std::string sign = "osslsigncode sign -certs '" + certificate.string() + "' -key '" +
+                             key.string() +
+                             "' -n Acme -in {file} -out {file}.signed >/dev/null && mv "
+                             "{file}.signed {file}";
+    std::string error;
+    ASSERT_TRUE(build(out("signed"), sign, error)) << error;
+
+    const auto members = readArchive(readBytes(out("signed") / "setup.zip"));
+    ASSERT_EQ(members.size(), 2u);
+    ASSERT_TRUE(members[0].crcMatches);
+    writeBytes(scratch_.path() / "unpacked" / "app.exe", members[0].data);
+    auto verified = [&](const fs::path& file) {
+        return std::system(("osslsigncode verify -CAfile '" + certificate.string() + "' -in '" +
+                            file.string() + "' >/dev/null 2>&1")
+                               .c_str()) == 0;
+    };
+    EXPECT_TRUE(verified(out("signed") / "setup.exe"));
+    EXPECT_TRUE(verified(scratch_.path() / "unpacked" / "app.exe"));
+    EXPECT_FALSE(verified(source() / "files" / "app.exe"));
 }
