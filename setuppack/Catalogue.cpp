@@ -159,8 +159,7 @@ std::vector<LanguageSection> makeLanguageSections() {
          {"Dialog_Title", "Static1", "Static2", "Static3", "Back", "Next", "Cancel"}},
         {"PROGRAM_ICON_OPTIONS_DIALOG",
          "DlgProgramIconOptionsDialog",
-         {"Dialog_Title", "Static1", "Static2", "Static3", "Yes", "No", "Back", "Next",
-          "Cancel"}},
+         {"Dialog_Title", "Static1", "Static2", "Static3", "Yes", "No", "Back", "Next", "Cancel"}},
         {"START_DIALOG",
          "DlgStartDialog",
          {"Dialog_Title", "Static1", "Static2", "String1", "String2", "Back", "Next", "Cancel"}},
@@ -212,14 +211,38 @@ const LanguageSection* findLanguageSection(const std::string& name) {
 }
 
 const std::vector<const char*>& builtInVariables() {
-    static const std::vector<const char*> names = {
-        "SetupDir", "WinDir", "WinSysDir", "Desktop", "StartUp", "StartMenu",
-        "StartMenuPrograms", "AppSCFolder", "CommonDesktop", "CommonStartUp",
-        "CommonStartMenu", "ApplicationData", "ControlPanel", "Favorites", "MyDocuments",
-        "CommonStartMenuPrograms", "CommonAppSCFolder", "QuickLaunchBar", "TempDir",
-        "ProgramFiles", "CommonFiles", "AppDir", "DefaultDirectoryName", "OutputProgramGroup",
-        "CreateDesktopIcon", "CreateQuickLaunchIcon", "SourceDir", "Imitation",
-        "UserName", "UserCompany", "UserSerial", "InUseFilePathname"};
+    static const std::vector<const char*> names = {"SetupDir",
+                                                   "WinDir",
+                                                   "WinSysDir",
+                                                   "Desktop",
+                                                   "StartUp",
+                                                   "StartMenu",
+                                                   "StartMenuPrograms",
+                                                   "AppSCFolder",
+                                                   "CommonDesktop",
+                                                   "CommonStartUp",
+                                                   "CommonStartMenu",
+                                                   "ApplicationData",
+                                                   "ControlPanel",
+                                                   "Favorites",
+                                                   "MyDocuments",
+                                                   "CommonStartMenuPrograms",
+                                                   "CommonAppSCFolder",
+                                                   "QuickLaunchBar",
+                                                   "TempDir",
+                                                   "ProgramFiles",
+                                                   "CommonFiles",
+                                                   "AppDir",
+                                                   "DefaultDirectoryName",
+                                                   "OutputProgramGroup",
+                                                   "CreateDesktopIcon",
+                                                   "CreateQuickLaunchIcon",
+                                                   "SourceDir",
+                                                   "Imitation",
+                                                   "UserName",
+                                                   "UserCompany",
+                                                   "UserSerial",
+                                                   "InUseFilePathname"};
     return names;
 }
 

@@ -14,16 +14,28 @@ const Entry kLanguages[] = {
     {"English", 1252, nullptr},
     {"Deutsch", 1252, nullptr},
     {"German", 1252, "Deutsch"},
-    {"Fran\xC3\xA7" "ais", 1252, nullptr},
-    {"French", 1252, "Fran\xC3\xA7" "ais"},
-    {"Espa\xC3\xB1" "ol", 1252, nullptr},
-    {"Spanish", 1252, "Espa\xC3\xB1" "ol"},
+    {"Fran\xC3\xA7"
+     "ais",
+     1252, nullptr},
+    {"French", 1252,
+     "Fran\xC3\xA7"
+     "ais"},
+    {"Espa\xC3\xB1"
+     "ol",
+     1252, nullptr},
+    {"Spanish", 1252,
+     "Espa\xC3\xB1"
+     "ol"},
     {"Italiano", 1252, nullptr},
     {"Italian", 1252, "Italiano"},
     {"Nederlands", 1252, nullptr},
     {"Dutch", 1252, "Nederlands"},
-    {"Portugu\xC3\xAA" "s", 1252, nullptr},
-    {"Portuguese", 1252, "Portugu\xC3\xAA" "s"},
+    {"Portugu\xC3\xAA"
+     "s",
+     1252, nullptr},
+    {"Portuguese", 1252,
+     "Portugu\xC3\xAA"
+     "s"},
     {"Svenska", 1252, nullptr},
     {"Swedish", 1252, "Svenska"},
     {"Dansk", 1252, nullptr},

@@ -55,7 +55,6 @@ void windowsLineEnds(const std::string& name, std::string& bytes) {
     bytes = converted;
 }
 
-
 } // namespace
 
 PackageBuilder::PackageBuilder(std::string folder, const PackageChecker& checker,

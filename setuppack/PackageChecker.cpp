@@ -99,10 +99,12 @@ const std::pair<const char*, const char*> kTypicalFolders[] = {
 };
 
 // Folders a shortcut may go into without a folder record: setup's own.
-const char* const kShortcutHomes[] = {"Desktop",         "StartUp",           "StartMenu",
-                                      "StartMenuPrograms", "AppSCFolder",     "CommonDesktop",
-                                      "CommonStartUp",   "CommonStartMenu", "CommonAppSCFolder",
-                                      "CommonStartMenuPrograms", "QuickLaunchBar", "AppDir"};
+const char* const kShortcutHomes[] = {"Desktop",           "StartUp",
+                                      "StartMenu",         "StartMenuPrograms",
+                                      "AppSCFolder",       "CommonDesktop",
+                                      "CommonStartUp",     "CommonStartMenu",
+                                      "CommonAppSCFolder", "CommonStartMenuPrograms",
+                                      "QuickLaunchBar",    "AppDir"};
 
 const char* const kLongRoots[][2] = {{"HKEY_CLASSES_ROOT", "HKCR"},
                                      {"HKEY_CURRENT_USER", "HKCU"},
@@ -206,8 +208,7 @@ void PackageChecker::checkSectionHeaders(const std::string& file, const SourceTe
             continue;
         }
         if (!seen.insert(name).second) {
-            report(file, number, true,
-                   "second section [" + name + "]: setup reads only the first");
+            report(file, number, true, "second section [" + name + "]: setup reads only the first");
             continue;
         }
         // Setup takes a section from the first place its bracketed name
@@ -216,8 +217,9 @@ void PackageChecker::checkSectionHeaders(const std::string& file, const SourceTe
         const int firstLine = text.lineOfOffset(first);
         if (firstLine != number)
             report(file, firstLine, true,
-                   "[" + name + "] inside a comment or a value: setup takes the section from "
-                   "here and never sees the one at line " +
+                   "[" + name +
+                       "] inside a comment or a value: setup takes the section from "
+                       "here and never sees the one at line " +
                        std::to_string(number));
     }
 }
@@ -296,7 +298,8 @@ void PackageChecker::checkSettings() {
             const catalogue::Key* known = catalogue::findKey(section, key);
             if (!known && key.find_last_not_of(" \t") != key.size() - 1) {
                 report(kSetupIni, line, true,
-                       "space before '=': the key is " + quote(key) + ", which setup never asks for");
+                       "space before '=': the key is " + quote(key) +
+                           ", which setup never asks for");
                 continue;
             }
             if (!known) {
@@ -423,7 +426,8 @@ void PackageChecker::checkReferences(int line, const std::string& text) {
                        "%" + name + "% is not %" + *match +
                            "%: names are case-sensitive, so it stays as written");
             else
-                report(kSetupIni, line, false, "%" + name + "% is no variable: it stays as written");
+                report(kSetupIni, line, false,
+                       "%" + name + "% is no variable: it stays as written");
         }
         position += 1;
     }
@@ -432,12 +436,13 @@ void PackageChecker::checkReferences(int line, const std::string& text) {
 void PackageChecker::checkPath(int line, const std::string& what, const std::string& path) {
     if (path.empty())
         return;
-    const bool full = (path.size() >= 3 && path[1] == ':' && path[2] == '\\') ||
-                      path.compare(0, 2, "\\\\") == 0;
+    const bool full =
+        (path.size() >= 3 && path[1] == ':' && path[2] == '\\') || path.compare(0, 2, "\\\\") == 0;
     if (!full) {
         report(kSetupIni, line, true,
-               what + " " + quote(path) + " is not a full path: setup would make it relative "
-                                          "to its own current folder");
+               what + " " + quote(path) +
+                   " is not a full path: setup would make it relative "
+                   "to its own current folder");
         return;
     }
     if (path.size() > kMaxPath) {
@@ -463,8 +468,7 @@ void PackageChecker::checkRecords() {
     // Folders first: the shortcuts' check asks which folders records make.
     static const char* const folderSections[] = {"APPLICATION_FOLDERS", "SHARED_FOLDERS",
                                                  "SYSTEM_FOLDERS", "SHORTCUT_FOLDERS"};
-    static const char* const fileSections[] = {"APPLICATION_FILES", "SHARED_FILES",
-                                               "SYSTEM_FILES"};
+    static const char* const fileSections[] = {"APPLICATION_FILES", "SHARED_FILES", "SYSTEM_FILES"};
     // The product files: every file of files/, then those the other
     // folders hold under a name a record uses.
     const fs::path productFolder = fs::path(folder_) / "files";
@@ -472,7 +476,8 @@ void PackageChecker::checkRecords() {
     if (fs::is_directory(productFolder, error))
         for (const auto& entry : fs::recursive_directory_iterator(productFolder, error))
             if (entry.is_regular_file()) {
-                const std::string name = entry.path().lexically_relative(productFolder).generic_string();
+                const std::string name =
+                    entry.path().lexically_relative(productFolder).generic_string();
                 productFiles_[lowerAscii(name)] = entry.path().string();
                 members_.push_back({name, entry.path().string()});
             }
@@ -480,10 +485,10 @@ void PackageChecker::checkRecords() {
     folders_.insert(appDir);
 
     for (const auto& [sectionIndex, sections] :
-         {std::make_pair(0, std::vector<const char*>(std::begin(folderSections),
-                                                     std::end(folderSections))),
-          std::make_pair(1, std::vector<const char*>(std::begin(fileSections),
-                                                     std::end(fileSections))),
+         {std::make_pair(
+              0, std::vector<const char*>(std::begin(folderSections), std::end(folderSections))),
+          std::make_pair(
+              1, std::vector<const char*>(std::begin(fileSections), std::end(fileSections))),
           std::make_pair(2, std::vector<const char*>{"SHORTCUTS"}),
           std::make_pair(3, std::vector<const char*>{"REGISTRY_ENTRIES"}),
           std::make_pair(4, std::vector<const char*>{"FILE_TYPES"}),
@@ -505,7 +510,8 @@ void PackageChecker::checkRecords() {
                         break;
                     const std::string name = raw.substr(position + 1, close - position - 1);
                     std::string value;
-                    if (variables_.find(name, value) && expand(value).find(',') != std::string::npos) {
+                    if (variables_.find(name, value) &&
+                        expand(value).find(',') != std::string::npos) {
                         report(kSetupIni, line, true,
                                "%" + name + "% holds a comma (" + quote(expand(value)) +
                                    "), which splits this record into other fields");
@@ -568,7 +574,8 @@ void PackageChecker::checkFileRecord(int line, const std::string& record) {
                        " is not a number: setup reads " + std::to_string(parseDecimal(fields[i])));
     if (fields.size() > 4 && isDigits(fields[4], 10) && parseDecimal(fields[4]) > 6)
         report(kSetupIni, line, false,
-               "overwrite mode " + fields[4] + " never replaces an existing file (modes are 0 to 6)");
+               "overwrite mode " + fields[4] +
+                   " never replaces an existing file (modes are 0 to 6)");
     if (member.empty()) {
         report(kSetupIni, line, true, "no member name: setup installs nothing for this record");
         return;
@@ -606,17 +613,17 @@ void PackageChecker::checkShortcut(int line, const std::string& record) {
     const std::string link = fields.size() > 1 ? expand(fields[1]) : std::string();
     if (type.empty() || (type[0] != 's' && type[0] != 'i' && type[0] != 'w')) {
         report(kSetupIni, line, true,
-               "shortcut type " + quote(type) + ": the first letter must be s (link), i or w "
-                                                "(internet shortcut), in lower case");
+               "shortcut type " + quote(type) +
+                   ": the first letter must be s (link), i or w "
+                   "(internet shortcut), in lower case");
         return;
     }
     if (link.empty()) {
         report(kSetupIni, line, true, "the shortcut has no link path");
         return;
     }
-    if (lowerAscii(link).size() > 4 &&
-        (lowerAscii(link).compare(link.size() - 4, 4, ".lnk") == 0 ||
-         lowerAscii(link).compare(link.size() - 4, 4, ".url") == 0))
+    if (lowerAscii(link).size() > 4 && (lowerAscii(link).compare(link.size() - 4, 4, ".lnk") == 0 ||
+                                        lowerAscii(link).compare(link.size() - 4, 4, ".url") == 0))
         report(kSetupIni, line, false,
                "the link path ends in its extension: setup adds .lnk or .url itself");
     checkPath(line, "shortcut", link + ".lnk");
@@ -627,7 +634,8 @@ void PackageChecker::checkShortcut(int line, const std::string& record) {
             if (i < fields.size() && !fields[i].empty() && !isDigits(fields[i], 10))
                 report(kSetupIni, line, true,
                        "field " + std::to_string(i + 1) + " " + quote(fields[i]) +
-                           " is not a number: setup reads " + std::to_string(parseDecimal(fields[i])));
+                           " is not a number: setup reads " +
+                           std::to_string(parseDecimal(fields[i])));
     } else if (fields.size() < 3 || fields[2].empty()) {
         report(kSetupIni, line, true, "the internet shortcut has no address");
     }
@@ -676,8 +684,10 @@ void PackageChecker::checkRegistryRecord(int line, const std::string& record) {
     }
     const std::string& valueType = fields[4];
     const std::string& data = fields[5];
-    const char letter = valueType.empty() ? '\0' : static_cast<char>(std::tolower(
-                                                       static_cast<unsigned char>(valueType[0])));
+    const char letter =
+        valueType.empty()
+            ? '\0'
+            : static_cast<char>(std::tolower(static_cast<unsigned char>(valueType[0])));
     if (letter != 's' && letter != 'd' && letter != 'b') {
         report(kSetupIni, line, true,
                "value type " + quote(valueType) + ": write s (text), d (number) or b (bytes)");
@@ -738,10 +748,10 @@ void PackageChecker::checkIniRecord(int line, const std::string& record) {
 void PackageChecker::checkUnnamedProductFiles() {
     for (const auto& [key, path] : productFiles_)
         if (!namedMembers_.count(key))
-            report("files/" + fs::path(path)
-                                  .lexically_relative(fs::path(folder_) / "files")
-                                  .generic_string(),
-                   0, false, "no file record installs this product file");
+            report(
+                "files/" +
+                    fs::path(path).lexically_relative(fs::path(folder_) / "files").generic_string(),
+                0, false, "no file record installs this product file");
 }
 
 void PackageChecker::checkSetupDirFile(int line, const std::string& value) {
@@ -842,8 +852,9 @@ void PackageChecker::checkLanguage(const std::string& name, int listLine) {
         const bool used = enabled(section.pageFlag);
         if (!used && !lines.empty()) {
             report(file, lines.front().first - 1, false,
-                   "[" + std::string(section.name) + "] belongs to a page that [DIALOGS] "
-                   "leaves off");
+                   "[" + std::string(section.name) +
+                       "] belongs to a page that [DIALOGS] "
+                       "leaves off");
             continue;
         }
         std::set<std::string> present;
@@ -858,14 +869,16 @@ void PackageChecker::checkLanguage(const std::string& name, int listLine) {
             }
             if (key.find_last_not_of(" \t") != key.size() - 1) {
                 report(file, line, true,
-                       "space before '=': the key is " + quote(key) + ", which setup never asks for");
+                       "space before '=': the key is " + quote(key) +
+                           ", which setup never asks for");
                 continue;
             }
             std::vector<std::string> candidates(section.keys.begin(), section.keys.end());
             const std::string nearest = catalogue::nearestName(key, candidates);
-            report(file, line, false,
-                   "no page uses " + quote(key) + " of [" + section.name + "]" +
-                       (nearest.empty() ? std::string() : ": did you mean " + quote(nearest) + "?"));
+            report(
+                file, line, false,
+                "no page uses " + quote(key) + " of [" + section.name + "]" +
+                    (nearest.empty() ? std::string() : ": did you mean " + quote(nearest) + "?"));
         }
         if (!used)
             continue;

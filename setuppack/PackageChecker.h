@@ -87,7 +87,7 @@ private:
     SourceText setupText_;
     std::unique_ptr<IniDocument> setup_;
     VariableTable variables_;
-    std::set<std::string> folders_; // expanded folders that records make, lower case
+    std::set<std::string> folders_;           // expanded folders that records make, lower case
     std::map<std::string, int> registryKeys_; // "ROOT,subkey" of key records and their line
     std::map<std::string, std::string> productFiles_; // lower-case member name -> path
     std::set<std::string> namedMembers_;              // lower case

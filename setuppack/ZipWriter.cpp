@@ -19,8 +19,8 @@ void put32(std::string& out, std::uint32_t value) {
 
 bool deflateRaw(const std::string& data, std::string& packed) {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
-                     Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         return false;
     packed.resize(deflateBound(&stream, static_cast<uLong>(data.size())));
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
@@ -63,15 +63,15 @@ bool ZipWriter::write(const std::string& path, const std::vector<Member>& member
             error = "cannot compress " + member.name;
             return false;
         }
-        const std::uint32_t crc = static_cast<std::uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(member.data.data()),
-                  static_cast<uInt>(member.data.size())));
+        const std::uint32_t crc =
+            static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(member.data.data()),
+                                             static_cast<uInt>(member.data.size())));
         const std::uint32_t offset = static_cast<std::uint32_t>(archive.size());
         auto common = [&](std::string& out) {
-            put16(out, kVersion);                 // version needed
-            put16(out, 0);                        // flags
-            put16(out, Z_DEFLATED);               // method
-            put32(out, member.dosTime);           // time, then date
+            put16(out, kVersion);       // version needed
+            put16(out, 0);              // flags
+            put16(out, Z_DEFLATED);     // method
+            put32(out, member.dosTime); // time, then date
             put32(out, crc);
             put32(out, static_cast<std::uint32_t>(packed.size()));
             put32(out, static_cast<std::uint32_t>(member.data.size()));

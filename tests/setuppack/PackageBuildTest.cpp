@@ -98,7 +98,9 @@ protected:
         // The texts saved as UTF-8 by a modern editor, under the name the
         // language page shows.
         std::string german = joinLines(package.english);
-        german.replace(german.find("WELCOME_DIALOG Static1"), 22, "Gr\xC3\xBC\xC3\x9F" "e");
+        german.replace(german.find("WELCOME_DIALOG Static1"), 22,
+                       "Gr\xC3\xBC\xC3\x9F"
+                       "e");
         writeBytes(source() / "Deutsch.dat", german);
         writeBytes(source() / "files" / "docs" / "Read me.txt", "read\r\nme");
         package.setupIni[18] += "\ndoc,docs/Read me.txt,%AppDir%\\Read me.txt,0,0";
@@ -145,7 +147,10 @@ TEST_F(PackageBuild, WritesThePackageInSetupsFormAndTheArchiveReproducibly) {
     const std::string ini = readBytes(out("first") / "Setup.ini");
     EXPECT_EQ(ini.substr(0, 30), "[GENERAL_INFO]\r\nProductName=Ac");
     EXPECT_EQ(ini.find("\n["), ini.find("\r\n[") + 1);
-    EXPECT_NE(readBytes(out("first") / "Deutsch.dat").find("Gr\xFC\xDF" "e\r\n"), std::string::npos);
+    EXPECT_NE(readBytes(out("first") / "Deutsch.dat")
+                  .find("Gr\xFC\xDF"
+                        "e\r\n"),
+              std::string::npos);
 
     const auto members = readArchive(readBytes(out("first") / "setup.zip"));
     ASSERT_EQ(members.size(), 2u);
@@ -159,8 +164,7 @@ TEST_F(PackageBuild, WritesThePackageInSetupsFormAndTheArchiveReproducibly) {
         EXPECT_EQ(member.attributes, 0x20u) << member.name;
     }
     EXPECT_EQ(members[0].dosTime, (44u << 25 | 5u << 21 | 6u << 16 | 7u << 11 | 8u << 5 | 5u));
-    EXPECT_EQ(members[1].dosTime,
-              (43u << 25 | 12u << 21 | 31u << 16 | 23u << 11 | 59u << 5 | 29u));
+    EXPECT_EQ(members[1].dosTime, (43u << 25 | 12u << 21 | 31u << 16 | 23u << 11 | 59u << 5 | 29u));
 }
 
 TEST_F(PackageBuild, RunsTheSigningCommandOnEveryProgramAndLeavesTheSourcesAlone) {

@@ -47,43 +47,44 @@ void addSection(std::vector<std::string>& lines, const std::string& name,
 
 SmallPackage::SmallPackage() {
     setupIni = {
-        "[GENERAL_INFO]",                                            // 1
-        "ProductName=Acme",                                          // 2
-        "CompanyName=Acme Ltd",                                      // 3
-        "[SETUP_INFO]",                                              // 4
-        "DefaultInstallationPath=%ProgramFiles%\\Acme",              // 5
-        "DefaultShortcutFolderName=Acme",                            // 6
-        "SetupType=0",                                               // 7
-        "[DIALOGS]",                                                 // 8
-        "WelcomeDialog=Yes",                                         // 9
-        "SetupWindow=Yes",                                           // 10
-        "[SETUP_WINDOW]",                                            // 11
-        "ColorFrom=FF0000",                                          // 12
-        "HeadingFont=Arial,40,700,0,0,0",                            // 13
-        "[RUNAPPS]",                                                 // 14
-        "RunAfterInstall=No",                                        // 15
-        "[APPLICATION_FOLDERS]",                                     // 16
-        "%AppDir%\\Data",                                            // 17
-        "[APPLICATION_FILES]",                                       // 18
-        "app,app.exe,%AppDir%\\app.exe,0,0",                         // 19
-        "[SHORTCUT_FOLDERS]",                                        // 20
-        "%AppSCFolder%",                                             // 21
-        "[SHORTCUTS]",                                               // 22
-        "s,%AppSCFolder%\\Acme,%AppDir%\\app.exe,,,,,",              // 23
-        "[REGISTRY_ENTRIES]",                                        // 24
-        "key,HKLM,Software\\Acme",                                   // 25
-        "value,HKLM,Software\\Acme,Path,s,%AppDir%",                 // 26
-        "[FILE_TYPES]",                                              // 27
-        ".acm,Acme.Doc,Acme document,\"%AppDir%\\app.exe\" \"%1\"",  // 28
-        "[INI_FILES]",                                               // 29
-        "%AppDir%\\acme.ini,Main,Path,%AppDir%",                     // 30
+        "[GENERAL_INFO]",                                           // 1
+        "ProductName=Acme",                                         // 2
+        "CompanyName=Acme Ltd",                                     // 3
+        "[SETUP_INFO]",                                             // 4
+        "DefaultInstallationPath=%ProgramFiles%\\Acme",             // 5
+        "DefaultShortcutFolderName=Acme",                           // 6
+        "SetupType=0",                                              // 7
+        "[DIALOGS]",                                                // 8
+        "WelcomeDialog=Yes",                                        // 9
+        "SetupWindow=Yes",                                          // 10
+        "[SETUP_WINDOW]",                                           // 11
+        "ColorFrom=FF0000",                                         // 12
+        "HeadingFont=Arial,40,700,0,0,0",                           // 13
+        "[RUNAPPS]",                                                // 14
+        "RunAfterInstall=No",                                       // 15
+        "[APPLICATION_FOLDERS]",                                    // 16
+        "%AppDir%\\Data",                                           // 17
+        "[APPLICATION_FILES]",                                      // 18
+        "app,app.exe,%AppDir%\\app.exe,0,0",                        // 19
+        "[SHORTCUT_FOLDERS]",                                       // 20
+        "%AppSCFolder%",                                            // 21
+        "[SHORTCUTS]",                                              // 22
+        "s,%AppSCFolder%\\Acme,%AppDir%\\app.exe,,,,,",             // 23
+        "[REGISTRY_ENTRIES]",                                       // 24
+        "key,HKLM,Software\\Acme",                                  // 25
+        "value,HKLM,Software\\Acme,Path,s,%AppDir%",                // 26
+        "[FILE_TYPES]",                                             // 27
+        ".acm,Acme.Doc,Acme document,\"%AppDir%\\app.exe\" \"%1\"", // 28
+        "[INI_FILES]",                                              // 29
+        "%AppDir%\\acme.ini,Main,Path,%AppDir%",                    // 30
     };
-    addSection(english, "REINSTALL_DIALOG", {"Dialog_Title", "Static1", "Yes", "No", "Cancel", "Error1"});
+    addSection(english, "REINSTALL_DIALOG",
+               {"Dialog_Title", "Static1", "Yes", "No", "Cancel", "Error1"});
     addSection(english, "FILE_IN_USE_DIALOG",
                {"Dialog_Title", "Static1", "Static2", "Retry", "Cancel", "Abort"});
-    addSection(english, "WELCOME_DIALOG",
-               {"Dialog_Title", "Static1", "Static2", "Static3", "Static4", "Back", "Next",
-                "Cancel"});
+    addSection(
+        english, "WELCOME_DIALOG",
+        {"Dialog_Title", "Static1", "Static2", "Static3", "Static4", "Back", "Next", "Cancel"});
     addSection(english, "PROCESS_DIALOG", {"Dialog_Title", "Cancel"});
     addSection(english, "EXIT_SETUP_DIALOG",
                {"Dialog_Title", "Static1", "Static2", "Static3", "Resume", "Exit"});
