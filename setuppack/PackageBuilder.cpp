@@ -152,7 +152,13 @@ bool PackageBuilder::build(const std::string& out, std::string& error) {
               [](const PackageMember& a, const PackageMember& b) { return a.name < b.name; });
     for (const PackageMember& member : sorted) {
         struct stat status {};
-        ZipWriter::Member entry{member.name, std::string(), 0};
+        // Setup compares member names with the names of Setup.ini, which it
+        // reads in the code page Setup.ini is written in.
+        ZipWriter::Member entry{std::string(), std::string(), 0};
+        std::size_t bad = 0;
+        if (!utf8ToCodePage(member.name, checker_.setupCodePage(), entry.name, bad))
+            return fail("the member name " + member.name + " has a character without a place " +
+                        "in code page " + std::to_string(checker_.setupCodePage()));
         if (stat(member.path.c_str(), &status) != 0 || !readFile(member.path, entry.data))
             return fail("cannot read " + member.path);
         entry.dosTime = ZipWriter::dosTime(static_cast<long long>(status.st_mtime));

@@ -169,6 +169,7 @@ std::vector<Diagnostic> PackageChecker::check() {
     checkRecords();
     checkUnnamedProductFiles();
     checkLanguages();
+    checkCodePage(kSetupIni, setupText_, setupCodePage_);
     std::stable_sort(diagnostics_.begin(), diagnostics_.end(),
                      [](const Diagnostic& a, const Diagnostic& b) {
                          return a.file != b.file ? a.file < b.file : a.line < b.line;
@@ -267,11 +268,6 @@ void PackageChecker::loadVariables() {
     std::string group = setup_->getString("SETUP_INFO", "DefaultShortcutFolderName", "");
     variables_.expand(group);
     variables_.set("OutputProgramGroup", group);
-    for (int i = 0; i < 16; ++i) {
-        std::string language;
-        if (!listField(expand(variables_.get("SetupLanguages", false)), i, ',', language))
-            break;
-    }
 }
 
 std::string PackageChecker::expand(const std::string& text) const {
@@ -801,19 +797,34 @@ void PackageChecker::checkLanguages() {
     if (std::find(names.begin(), names.end(), defaultLanguage) == names.end())
         names.insert(names.begin(), defaultLanguage);
     for (const std::string& name : names) {
-        if (name != defaultLanguage || list.find(name) != std::string::npos)
-            if (!name.empty() && (name.front() == ' ' || name.back() == ' ')) {
-                report(kSetupIni, listLine, true,
-                       "language " + quote(name) + " has a space: setup looks for " +
-                           quote(name + ".dat") + " (write the list without spaces)");
-                continue;
-            }
+        if (!name.empty() && (name.front() == ' ' || name.back() == ' ')) {
+            report(kSetupIni, listLine, true,
+                   "language " + quote(name) + " has a space: setup looks for " +
+                       quote(name + ".dat") + " (write the list without spaces)");
+            continue;
+        }
         const LanguageInfo info = languageInfo(name);
         if (!info.shownAs.empty())
             report(kSetupIni, listLine, false,
                    "the language page lists " + quote(name) + "; its speakers look for " +
                        quote(info.shownAs) + " (rename the file to " + info.shownAs + ".dat)");
         checkLanguage(name, listLine);
+    }
+}
+
+void PackageChecker::checkCodePage(const std::string& file, const SourceText& text,
+                                   unsigned codePage) {
+    if (text.encoding() != SourceText::Encoding::Utf8 &&
+        text.encoding() != SourceText::Encoding::Utf8WithMark)
+        return;
+    for (std::size_t i = 0; i < text.lines().size(); ++i) {
+        std::string converted;
+        std::size_t bad = 0;
+        if (!utf8ToCodePage(text.lines()[i], codePage, converted, bad))
+            report(file, static_cast<int>(i) + 1, true,
+                   "a character at column " + std::to_string(bad + 1) +
+                       " has no place in code page " + std::to_string(codePage) +
+                       ", which setup reads this file in");
     }
 }
 
@@ -828,18 +839,7 @@ void PackageChecker::checkLanguage(const std::string& name, int listLine) {
     checkTextForm(file, text);
     if (text.encoding() == SourceText::Encoding::Utf16)
         return;
-    const unsigned codePage = languageInfo(name).codePage;
-    if (text.encoding() == SourceText::Encoding::Utf8 ||
-        text.encoding() == SourceText::Encoding::Utf8WithMark)
-        for (std::size_t i = 0; i < text.lines().size(); ++i) {
-            std::string converted;
-            std::size_t bad = 0;
-            if (!utf8ToCodePage(text.lines()[i], codePage, converted, bad))
-                report(file, static_cast<int>(i) + 1, true,
-                       "a character at column " + std::to_string(bad + 1) +
-                           " has no place in code page " + std::to_string(codePage) +
-                           ", which setup reads this language in");
-        }
+    checkCodePage(file, text, languageInfo(name).codePage);
     std::vector<std::string> known;
     for (const auto& section : catalogue::languageSections())
         known.push_back(section.name);

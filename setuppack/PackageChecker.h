@@ -72,6 +72,7 @@ private:
     void checkUnnamedProductFiles();
     void checkLanguages();
     void checkLanguage(const std::string& name, int listLine);
+    void checkCodePage(const std::string& file, const SourceText& text, unsigned codePage);
     void checkSetupDirFile(int line, const std::string& value);
     void checkSidePicture(int line, const std::string& path);
     std::string expand(const std::string& text) const;

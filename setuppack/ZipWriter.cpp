@@ -52,6 +52,10 @@ std::uint32_t ZipWriter::dosTime(long long unixTime) {
 
 bool ZipWriter::write(const std::string& path, const std::vector<Member>& members,
                       std::string& error) {
+    if (members.size() > 0xFFFF) {
+        error = "more than 65535 members need zip extensions that setup does not read";
+        return false;
+    }
     std::string archive, directory;
     for (const Member& member : members) {
         if (member.data.size() > 0xFFFFFFF0u || archive.size() > 0xFFFFFFF0u) {

@@ -271,6 +271,12 @@ const CheckCase kCases[] = {
      17,
      true,
      "no place in code page 1252"},
+    {"character outside the code page of Setup.ini",
+     {{"Setup.ini", 3, "CompanyName=Acme \xE2\x98\x83"}},
+     "Setup.ini",
+     3,
+     true,
+     "no place in code page 1252"},
     // Language files.
     {"language text missing",
      {{"English.dat", 20, "; no Static4"}},
