@@ -1,12 +1,33 @@
 #include "setuppack/PackageBuilder.h"
 #include "setuppack/PackageChecker.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The folder of this program, where a build of the engine puts setup.exe and
+// uninstall.exe beside it.
+std::string ownFolder(const char* argument0) {
+#ifdef _WIN32
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (length > 0 && length < MAX_PATH)
+        return std::filesystem::path(path).parent_path().string();
+#else
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        return self.parent_path().string();
+#endif
+    return std::filesystem::absolute(argument0).parent_path().string();
+}
 
 const char kUsage[] =
     "usage: setuppack check FOLDER [--files DIR]...\n"
@@ -53,7 +74,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (programs.empty())
-        programs = std::filesystem::absolute(argv[0]).parent_path().string();
+        programs = ownFolder(argv[0]);
     std::vector<std::string> memberFolders = files;
     memberFolders.push_back(programs);
 
