@@ -1,6 +1,6 @@
 # The commands of the project. Every one installs what it needs first.
 MAKEFLAGS += --no-print-directory
-.PHONY: all deps build test check-layers native-test wine-test test32 bench format fuzz demo clean
+.PHONY: all deps build test check-reproducible check-layers native-test wine-test test32 bench format fuzz demo clean
 
 all: build
 
@@ -11,17 +11,23 @@ build: deps
 	@tools/build.sh
 
 # The layer check of the includes, the native sanitizer tests, then every
-# test under Wine, then the i686 programs by emulation; fails if any of them does.
+# test under Wine, then the i686 programs by emulation, then those programs built
+# once more in another folder and compared byte for byte; fails if any of them does.
 test: deps build
 	@status=0; \
 	tools/check-layers.py || status=1; \
 	tools/native-tests.sh || status=1; \
 	tools/wine-tests.sh || status=1; \
 	tools/test32.sh || status=1; \
+	tools/check-reproducible.sh || status=1; \
 	exit $$status
 
 check-layers:
 	@tools/check-layers.py
+
+# The shipped programs built once more in another folder: the same bytes.
+check-reproducible: build
+	@tools/check-reproducible.sh
 
 native-test: deps
 	@tools/native-tests.sh

@@ -41,6 +41,7 @@ LAYERS = [
 PROGRAMS = [
     ("uninstall", "setup/log"),
     ("vantra", "setup/platform"),
+    ("setuppack", "setup/text"),
 ]
 
 SOURCE_SUFFIXES = {".h", ".cpp"}

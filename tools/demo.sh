@@ -52,8 +52,19 @@ drive_and_picture() {
 
 step "package: out/demo/package"
 rm -rf "$demo"
-mkdir -p "$demo/package"
-python3 "$top/tools/demo/pack.py" "$top/examples" "$build" "$demo/package"
+# The author's two commands (examples/README.md) with the tool built natively;
+# the sample's programs and its formula library come from the x86_64 build.
+native="$top/out/native"
+if [ ! -f "$native/CMakeCache.txt" ]; then
+  cmake -S "$top" -B "$native" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+fi
+cmake --build "$native" --target setuppack -j "${JOBS:-2}" >/dev/null
+setuppack="$native/setuppack/setuppack"
+"$setuppack" check "$top/examples" --files "$build/examples" --programs "$build" ||
+  fail "the sample package does not pass the check"
+"$setuppack" build "$top/examples" "$demo/package" --files "$build/examples" \
+  --programs "$build" || fail "setuppack could not build the package"
+ls -l "$demo/package" | sed 1d
 
 step "Wine: fresh prefix out/demo/wineprefix on a virtual screen"
 # shellcheck source=tools/wine-env.sh

@@ -13,7 +13,8 @@ packages=(
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   mingw-w64-x86-64-dev mingw-w64-i686-dev
   libz-mingw-w64-dev
-  googletest cmake make g++ python3
+  googletest cmake make g++ python3 zlib1g-dev
+  osslsigncode openssl
   zip p7zip-full libarchive-tools
   clang libclang-rt-14-dev
   wine wine64
