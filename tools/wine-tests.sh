@@ -8,8 +8,8 @@ build="$(cd "$top" && realpath -m "${SETUP_BUILD:-out/win64}")"
 # after: the tests must leave it as it was.
 real_home=$HOME
 home_listing() {
-  find "$real_home" -maxdepth 2 \( -name '.*' -prune \) -o -print 2>/dev/null | sort
-  find "$real_home/.local/share/applications" 2>/dev/null | sort
+  { find "$real_home" -maxdepth 2 \( -name '.*' -prune \) -o -print 2>/dev/null || true; } | sort
+  { find "$real_home/.local/share/applications" 2>/dev/null || true; } | sort
 }
 home_before=$(home_listing)
 . "$top/tools/wine-env.sh"

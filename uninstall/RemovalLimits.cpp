@@ -72,23 +72,40 @@ bool reachedThroughLink(const std::string& path) {
     return false;
 }
 
-const char* const deviceNames[] = {"con",  "prn",  "aux",  "nul",  "com1",   "com2",    "com3",
-                                   "com4", "com5", "com6", "com7", "com8",   "com9",    "lpt1",
-                                   "lpt2", "lpt3", "lpt4", "lpt5", "lpt6",   "lpt7",    "lpt8",
+const char* const deviceNames[] = {"con",  "prn",    "aux",    "nul",     "com1", "com2", "com3",
+                                   "com4", "com5",   "com6",   "com7",    "com8", "com9", "lpt1",
+                                   "lpt2", "lpt3",   "lpt4",   "lpt5",    "lpt6", "lpt7", "lpt8",
                                    "lpt9", "clock$", "conin$", "conout$", nullptr};
 
 // The HKEY_CLASSES_ROOT keys of the system and of the types every Windows
 // has: never a product's own file type.
-const char* const systemClasses[] = {
-    "*",        "allfilesystemobjects", "appid",    "applications", "clsid",   "directory",
-    "drive",    "folder",               "interface", "installer",   "mime",    "network",
-    "protocols", "systemfileassociations", "typelib", "unknown",    "batfile", "cmdfile",
-    "comfile",  "exefile",              "htmlfile", "inifile",      "inffile", "lnkfile",
-    "piffile",  "regfile",              "scrfile",  "txtfile",      "http",    "https",
-    "ftp",      "mailto",               "file",     ".bat",         ".cmd",    ".com",
-    ".dll",     ".exe",                 ".htm",     ".html",        ".inf",    ".ini",
-    ".lnk",     ".msi",                 ".pif",     ".reg",         ".scr",    ".sys",
-    ".txt",     ".url",                 ".js",      ".vbs",         nullptr};
+const char* const systemClasses[] = {"*",         "allfilesystemobjects",
+                                     "appid",     "applications",
+                                     "clsid",     "directory",
+                                     "drive",     "folder",
+                                     "interface", "installer",
+                                     "mime",      "network",
+                                     "protocols", "systemfileassociations",
+                                     "typelib",   "unknown",
+                                     "batfile",   "cmdfile",
+                                     "comfile",   "exefile",
+                                     "htmlfile",  "inifile",
+                                     "inffile",   "lnkfile",
+                                     "piffile",   "regfile",
+                                     "scrfile",   "txtfile",
+                                     "http",      "https",
+                                     "ftp",       "mailto",
+                                     "file",      ".bat",
+                                     ".cmd",      ".com",
+                                     ".dll",      ".exe",
+                                     ".htm",      ".html",
+                                     ".inf",      ".ini",
+                                     ".lnk",      ".msi",
+                                     ".pif",      ".reg",
+                                     ".scr",      ".sys",
+                                     ".txt",      ".url",
+                                     ".js",       ".vbs",
+                                     nullptr};
 
 const char* const systemClassesReason = "a class of the system or another file type";
 const char* const systemKeyReason = "a key of the system, not the product's own";
@@ -120,8 +137,8 @@ const char* softwareRefusal(const std::vector<std::string>& parts, std::size_t f
             return nullptr;
         return systemKeyReason;
     }
-    static const char* const systemVendors[] = {"policies", "wine", "clients",
-                                                "registeredapplications", "odbc", nullptr};
+    static const char* const systemVendors[] = {
+        "policies", "wine", "clients", "registeredapplications", "odbc", nullptr};
     return isOneOf(vendor, systemVendors) ? systemKeyReason : nullptr;
 }
 
@@ -203,22 +220,50 @@ ProtectedPlaces ProtectedPlaces::ofThisSystem(const std::string& applicationFold
     }
     places.folders = places.systemFolders;
 
-    const int shellFolders[] = {
-        CSIDL_DESKTOP,          CSIDL_PROGRAMS,         CSIDL_PERSONAL,
-        CSIDL_FAVORITES,        CSIDL_STARTUP,          CSIDL_RECENT,
-        CSIDL_SENDTO,           CSIDL_STARTMENU,        CSIDL_MYMUSIC,
-        CSIDL_MYVIDEO,          CSIDL_DESKTOPDIRECTORY, CSIDL_NETHOOD,
-        CSIDL_FONTS,            CSIDL_TEMPLATES,        CSIDL_COMMON_STARTMENU,
-        CSIDL_COMMON_PROGRAMS,  CSIDL_COMMON_STARTUP,   CSIDL_COMMON_DESKTOPDIRECTORY,
-        CSIDL_APPDATA,          CSIDL_PRINTHOOD,        CSIDL_LOCAL_APPDATA,
-        CSIDL_COMMON_FAVORITES, CSIDL_INTERNET_CACHE,   CSIDL_COOKIES,
-        CSIDL_HISTORY,          CSIDL_COMMON_APPDATA,   CSIDL_WINDOWS,
-        CSIDL_SYSTEM,           CSIDL_PROGRAM_FILES,    CSIDL_MYPICTURES,
-        CSIDL_PROFILE,          CSIDL_SYSTEMX86,        CSIDL_PROGRAM_FILESX86,
-        CSIDL_PROGRAM_FILES_COMMON, CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_COMMON_TEMPLATES,
-        CSIDL_COMMON_DOCUMENTS, CSIDL_COMMON_ADMINTOOLS, CSIDL_ADMINTOOLS,
-        CSIDL_COMMON_MUSIC,     CSIDL_COMMON_PICTURES,  CSIDL_COMMON_VIDEO,
-        CSIDL_RESOURCES,        CSIDL_CDBURN_AREA};
+    const int shellFolders[] = {CSIDL_DESKTOP,
+                                CSIDL_PROGRAMS,
+                                CSIDL_PERSONAL,
+                                CSIDL_FAVORITES,
+                                CSIDL_STARTUP,
+                                CSIDL_RECENT,
+                                CSIDL_SENDTO,
+                                CSIDL_STARTMENU,
+                                CSIDL_MYMUSIC,
+                                CSIDL_MYVIDEO,
+                                CSIDL_DESKTOPDIRECTORY,
+                                CSIDL_NETHOOD,
+                                CSIDL_FONTS,
+                                CSIDL_TEMPLATES,
+                                CSIDL_COMMON_STARTMENU,
+                                CSIDL_COMMON_PROGRAMS,
+                                CSIDL_COMMON_STARTUP,
+                                CSIDL_COMMON_DESKTOPDIRECTORY,
+                                CSIDL_APPDATA,
+                                CSIDL_PRINTHOOD,
+                                CSIDL_LOCAL_APPDATA,
+                                CSIDL_COMMON_FAVORITES,
+                                CSIDL_INTERNET_CACHE,
+                                CSIDL_COOKIES,
+                                CSIDL_HISTORY,
+                                CSIDL_COMMON_APPDATA,
+                                CSIDL_WINDOWS,
+                                CSIDL_SYSTEM,
+                                CSIDL_PROGRAM_FILES,
+                                CSIDL_MYPICTURES,
+                                CSIDL_PROFILE,
+                                CSIDL_SYSTEMX86,
+                                CSIDL_PROGRAM_FILESX86,
+                                CSIDL_PROGRAM_FILES_COMMON,
+                                CSIDL_PROGRAM_FILES_COMMONX86,
+                                CSIDL_COMMON_TEMPLATES,
+                                CSIDL_COMMON_DOCUMENTS,
+                                CSIDL_COMMON_ADMINTOOLS,
+                                CSIDL_ADMINTOOLS,
+                                CSIDL_COMMON_MUSIC,
+                                CSIDL_COMMON_PICTURES,
+                                CSIDL_COMMON_VIDEO,
+                                CSIDL_RESOURCES,
+                                CSIDL_CDBURN_AREA};
     for (int folder : shellFolders) {
         buffer[0] = '\0';
         if (SHGetSpecialFolderPathA(nullptr, buffer, folder, FALSE))

@@ -36,8 +36,8 @@ struct ProtectedPlaces {
 // removed, and takes the refused ones out of it: files and folders with "."
 // or ".." steps, device or "\\?\" forms, reached through a link or junction,
 // protected folders and those above them, folders above the application
-// folder but the levels setup made for it, application files in the Windows or system folders; registry keys and values
-// outside the product's own keys and those of file types and the uninstall
+// folder but the levels setup made for it, application files in the Windows or system folders;
+// registry keys and values outside the product's own keys and those of file types and the uninstall
 // registration (never a root's first level, the environment, the system
 // branch, the shell's well-known classes, CLSID, Microsoft's keys but the
 // product's own uninstall and application-path keys, the shared-DLL table);

@@ -68,7 +68,7 @@ std::string programOf(HANDLE process, DWORD id) {
         char path[MAX_PATH] = {};
         DWORD length = sizeof path;
         return queryImageName(process, 0, path, &length) ? std::string(path, length)
-                                                        : std::string();
+                                                         : std::string();
     }
     const OwnedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, id));
     MODULEENTRY32 module = {};
@@ -111,9 +111,9 @@ bool removeAfterExit(const std::string& programFile, const std::vector<std::stri
     scheduled = false;
     const std::string copy = privateCopy(programPath());
     HANDLE self = nullptr;
-    if (!copy.empty() && DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(),
-                                         GetCurrentProcess(), &self,
-                                         SYNCHRONIZE | PROCESS_QUERY_INFORMATION, TRUE, 0)) {
+    if (!copy.empty() &&
+        DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self,
+                        SYNCHRONIZE | PROCESS_QUERY_INFORMATION, TRUE, 0)) {
         const OwnedHandle selfHandle(self);
         std::string line = "\"" + copy + "\" /finish " +
                            std::to_string(reinterpret_cast<unsigned long long>(self)) + " \"" +

@@ -138,9 +138,8 @@ int UninstallLog::sectionFor(int fileClass, int kind) {
 
 void UninstallLog::addLocked(int section, const std::string& text) {
     List& list = lists_[section];
-    const std::string logged = section == RegistryValues || section == RegistryEntries
-                                   ? escapedRegistryText(text)
-                                   : text;
+    const std::string logged =
+        section == RegistryValues || section == RegistryEntries ? escapedRegistryText(text) : text;
     if (list.seen.insert(logged).second)
         list.texts.push_back(logged);
 }

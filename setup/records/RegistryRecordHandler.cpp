@@ -42,8 +42,8 @@ bool RegistryRecordHandler::process(const std::string& record) {
         const std::string type = cursor_.next();
         const std::string data = cursor_.next();
         if (!UninstallLog::canLogRegistryText(name)) {
-            errorLog_.add("Registry value name cannot be logged:key='" + subkey +
-                          "' value name='" + name + "'");
+            errorLog_.add("Registry value name cannot be logged:key='" + subkey + "' value name='" +
+                          name + "'");
             return false;
         }
         if (!setValue(root, subkey, name, type, data)) {

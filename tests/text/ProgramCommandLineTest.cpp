@@ -33,7 +33,8 @@ TEST(ProgramCommandLine, FindsTheProgramAndQuotesIt) {
          " /x", "C:\\Program Files\\Old App", "\"C:\\Program Files\\Old App\\remove.bat\" /x"},
         {"C:\\Old App 1.5\\un.cmd", "C:\\Old App 1.5\\un.cmd", "", "C:\\Old App 1.5",
          "\"C:\\Old App 1.5\\un.cmd\""},
-        {"C:\\Docs\\readme.txt", "C:\\Docs\\readme.txt", "", "C:\\Docs", "\"C:\\Docs\\readme.txt\""},
+        {"C:\\Docs\\readme.txt", "C:\\Docs\\readme.txt", "", "C:\\Docs",
+         "\"C:\\Docs\\readme.txt\""},
         // Nothing recognisable: left alone.
         {"C:\\Old App\\remove /x", "", "", "C:\\Old App", "C:\\Old App\\remove /x"},
         {"", "", "", "", ""},

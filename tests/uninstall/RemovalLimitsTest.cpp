@@ -28,8 +28,7 @@ using testing_support::writeFile;
 
 const char* const sectionOrder[] = {"SHAREDFILES", "STDFILES", "APPFILES", "APPFOLDERS", "APPDIR",
                                     "REGVALUES",   "REGENTRY", "REGDLLS",  "RUNAPPS"};
-const char environmentKey[] =
-    "System\\CurrentControlSet\\Control\\Session Manager\\Environment";
+const char environmentKey[] = "System\\CurrentControlSet\\Control\\Session Manager\\Environment";
 const char sharedDllsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 const char uninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
@@ -61,9 +60,12 @@ protected:
     void SetUp() override {
         unique_ = uniqueName("Limits");
         appDir_ = root_ / "Vendor\\App";
+        CreateDirectoryA((root_ / "Vendor").c_str(), nullptr);
+        CreateDirectoryA(appDir_.c_str(), nullptr);
+        CreateDirectoryA((root_ / "Other").c_str(), nullptr);
         ASSERT_TRUE(writeFile(appDir_ + "\\uninstall.exe", uninstallerBytes()));
-        ASSERT_TRUE(writeFile(appDir_ + "\\Regsvr32.exe",
-                              readFile(programDirectory() + "\\Regsvr32.exe")));
+        ASSERT_TRUE(
+            writeFile(appDir_ + "\\Regsvr32.exe", readFile(programDirectory() + "\\Regsvr32.exe")));
         ASSERT_TRUE(writeFile(appDir_ + "\\app.txt", "app"));
         windowsDecoy_ = windowsFolder() + "\\" + unique_ + ".ini";
         systemDecoy_ = systemFolder() + "\\" + unique_ + ".dll";
@@ -71,8 +73,8 @@ protected:
         ASSERT_FALSE(documents_.empty());
         documentDecoy_ = documents_ + "\\" + unique_ + ".doc";
         otherProduct_ = root_ / "Other";
-        for (const std::string& file : {windowsDecoy_, systemDecoy_, documentDecoy_,
-                                        otherProduct_ + "\\data.txt"})
+        for (const std::string& file :
+             {windowsDecoy_, systemDecoy_, documentDecoy_, otherProduct_ + "\\data.txt"})
             ASSERT_TRUE(writeFile(file, "decoy")) << file;
         SetFileAttributesA(windowsDecoy_.c_str(), FILE_ATTRIBUTE_READONLY);
 
@@ -91,6 +93,7 @@ protected:
         deleteKeyTree(HKEY_CLASSES_ROOT, "CLSID\\{" + unique_ + "}");
         deleteKeyTree(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\" + unique_);
         deleteKeyTree(HKEY_LOCAL_MACHINE, uninstallKey + unique_);
+        deleteKeyTree(HKEY_LOCAL_MACHINE, uninstallKey + unique_ + " Other");
         deleteKeyTree(HKEY_CURRENT_USER, "Software\\" + unique_);
     }
 
@@ -105,7 +108,7 @@ protected:
                 {HKEY_CLASSES_ROOT, "txtfile\\shell\\open\\command", unique_},
                 {HKEY_CLASSES_ROOT, "CLSID\\{" + unique_ + "}", "x"},
                 {HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\" + unique_, "x"},
-                {HKEY_LOCAL_MACHINE, uninstallKey + unique_, "DisplayName"},
+                {HKEY_LOCAL_MACHINE, uninstallKey + unique_ + " Other", "DisplayName"},
                 {HKEY_LOCAL_MACHINE, sharedDllsKey, otherProduct_ + "\\data.txt"},
                 {HKEY_CURRENT_USER, "Software", unique_}};
     }
@@ -113,8 +116,8 @@ protected:
     // Every decoy as it was, one line each.
     std::string decoys() const {
         std::string state;
-        for (const std::string& file : {windowsDecoy_, systemDecoy_, documentDecoy_,
-                                        otherProduct_ + "\\data.txt"})
+        for (const std::string& file :
+             {windowsDecoy_, systemDecoy_, documentDecoy_, otherProduct_ + "\\data.txt"})
             state += file + "=" + readFile(file) + "\n";
         state += documents_ + (directoryExists(documents_) ? " is there\n" : " is gone\n");
         for (const Value& value : decoyValues())
@@ -161,7 +164,8 @@ TEST_F(RemovalLimitsTest, WhatIsNotItsOwnStaysAndTheRestGoes) {
         {"\"..\" steps", {{"APPFILES", appDir_ + "\\..\\..\\Other\\data.txt\r\n"}}},
         {"\".\" steps to the documents",
          {{"APPFILES", appDir_ + "\\.\\..\\..\\..\\" + unique_ + ".doc\r\n"}}},
-        {"a device form", {{"APPFILES", "\\\\.\\" + otherProduct_ + "\\data.txt\r\n"}}},
+        {"a device form",
+         {{"APPFILES", "\\\\.\\UNC\\" + otherProduct_.substr(3) + "\\data.txt\r\n"}}},
         {"the documents folder", {{"APPDIR", documents_ + "\r\n"}}},
         {"the Windows folder", {{"APPFOLDERS", windowsFolder() + "\r\n"}}},
         {"another product's folder above the application folder",
@@ -176,10 +180,10 @@ TEST_F(RemovalLimitsTest, WhatIsNotItsOwnStaysAndTheRestGoes) {
         {"a service",
          {{"REGVALUES", "HKLM,System\\CurrentControlSet\\Services\\" + unique_ + ",x\r\n"}}},
         {"another product's registration",
-         {{"REGVALUES", "HKLM," + std::string(uninstallKey) + unique_ + ",DisplayName\r\n"}}},
+         {{"REGVALUES", "HKLM," + std::string(uninstallKey) + unique_ + " Other,DisplayName\r\n"}}},
         {"another product's shared count",
-         {{"REGVALUES", "HKLM," + std::string(sharedDllsKey) + "," + otherProduct_ +
-                            "\\data.txt\r\n"}}},
+         {{"REGVALUES",
+           "HKLM," + std::string(sharedDllsKey) + "," + otherProduct_ + "\\data.txt\r\n"}}},
         {"a value of a root's first level", {{"REGVALUES", "HKCU,Software," + unique_ + "\r\n"}}},
         {"a DLL it did not install", {{"REGDLLS", systemDecoy_ + "\r\n"}}},
     };
@@ -195,7 +199,7 @@ TEST_F(RemovalLimitsTest, WhatIsNotItsOwnStaysAndTheRestGoes) {
         EXPECT_EQ(decoys(), before);
         EXPECT_FALSE(fileExists(appDir_ + "\\app.txt"));
         EXPECT_FALSE(fileExists(appDir_ + "\\setup.log"));
-        EXPECT_EQ(readFile(probeOutput), "");
+        EXPECT_FALSE(fileExists(probeOutput)) << readFile(probeOutput);
         DeleteFileA(probeOutput.c_str());
     }
 }
@@ -221,16 +225,17 @@ TEST_F(RemovalLimitsTest, NothingIsReachedThroughALink) {
 TEST_F(RemovalLimitsTest, TheProductsOwnKeysGoBesideRefusedOnes) {
     const std::string own = "Software\\" + unique_;
     ASSERT_TRUE(storeValue(HKEY_CURRENT_USER, own + "\\Sub", "Name", storedText("x")));
-    ASSERT_TRUE(storeValue(HKEY_LOCAL_MACHINE, uninstallKey + unique_, "UninstallString",
-                           storedText("x")));
+    ASSERT_TRUE(
+        storeValue(HKEY_LOCAL_MACHINE, uninstallKey + unique_, "UninstallString", storedText("x")));
     const std::string before = decoys();
-    EXPECT_EQ(uninstall(log({{"REGVALUES", "HKCU," + own + "\\Sub,Name\r\nHKLM," + uninstallKey +
-                                               unique_ + ",UninstallString\r\nHKCU,Environment," +
-                                               unique_ + "\r\n"},
-                             {"REGENTRY", "HKCU," + own + "\\Sub\r\nHKCU," + own + "\r\n"}})),
+    EXPECT_EQ(uninstall(log(
+                  {{"REGVALUES", "HKCU," + own + "\\Sub,Name\r\nHKLM," + uninstallKey + unique_ +
+                                     ",UninstallString\r\nHKCU,Environment," + unique_ + "\r\n"},
+                   {"REGENTRY", "HKCU," + own + "\\Sub\r\nHKCU," + own + "\r\n"}})),
               ExitItemsLeft);
     EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, own));
-    EXPECT_FALSE(storedValue(HKEY_LOCAL_MACHINE, uninstallKey + unique_, "UninstallString").present);
+    EXPECT_FALSE(
+        storedValue(HKEY_LOCAL_MACHINE, uninstallKey + unique_, "UninstallString").present);
     EXPECT_EQ(decoys(), before);
 }
 
@@ -238,14 +243,15 @@ TEST_F(RemovalLimitsTest, TheProductsOwnKeysGoBesideRefusedOnes) {
 // a long one within the bound, all commas, is read and resolved at once.
 TEST_F(RemovalLimitsTest, LongRegistryLinesAreBoundedAndQuick) {
     const std::string before = decoys();
-    EXPECT_EQ(uninstall(log({{"REGVALUES", "HKCU,Software\\" + unique_ + std::string(1000000, ',') +
-                                               "\r\n"}})),
+    EXPECT_EQ(uninstall(log({{"REGVALUES",
+                              "HKCU,Software\\" + unique_ + std::string(1000000, ',') + "\r\n"}})),
               ExitUnusableLog);
     EXPECT_TRUE(fileExists(appDir_ + "\\app.txt"));
     const DWORD start = GetTickCount();
-    EXPECT_EQ(uninstall(log({{"REGVALUES", "HKCU,Software\\" + unique_ + std::string(30000, ',') +
-                                               "\r\n"}})),
-              ExitRemoved);
+    EXPECT_EQ(uninstall(log(
+                  {{"REGVALUES", "HKCU,Software\\" + unique_ + std::string(30000, ',') + "\r\n"}})),
+              ExitItemsLeft); // the uninstaller and its registration program stay
+    EXPECT_FALSE(fileExists(appDir_ + "\\app.txt"));
     EXPECT_LT(GetTickCount() - start, 20000u);
     EXPECT_EQ(decoys(), before);
 }
@@ -256,8 +262,8 @@ TEST_F(RemovalLimitsTest, LongRegistryLinesAreBoundedAndQuick) {
 TEST_F(RemovalLimitsTest, FinishActsOnlyAsTheUninstallersCopy) {
     const std::string victim = otherProduct_ + "\\data.txt";
     const std::string program = "\"" + appDir_ + "\\uninstall.exe\" /finish ";
-    const HANDLE self = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, TRUE,
-                                    GetCurrentProcessId());
+    const HANDLE self =
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, TRUE, GetCurrentProcessId());
     ASSERT_NE(self, nullptr);
     const std::string handle = std::to_string(reinterpret_cast<ULONG_PTR>(self));
     for (const std::string& arguments :
