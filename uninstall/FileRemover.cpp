@@ -35,7 +35,8 @@ void FileRemover::removeFile(const std::string& path) {
         report_.itemsLeft.push_back(path);
         return;
     }
-    if (attributes & FILE_ATTRIBUTE_READONLY)
+    // A link is deleted as it is: its attributes may be those of its target.
+    if ((attributes & FILE_ATTRIBUTE_READONLY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     if (DeleteFileA(path.c_str()) || !exists(path))
         return;

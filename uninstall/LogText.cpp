@@ -50,9 +50,15 @@ const char* pathProblem(const std::string& path) {
     return nullptr;
 }
 
+// The longest registry entry: a key path as deep as the registry holds in
+// practice and the longest value name, with room to spare.
+const std::string::size_type longestRegistryEntry = 32767;
+
 // "root,subkey" (a key) or "root,subkey,name" (a value): a root the engine
-// writes and a subkey; the subkey itself may hold commas.
+// writes and a subkey; the subkey itself may hold commas. Names may hold tabs.
 const char* registryProblem(const std::string& entry, bool value) {
+    if (entry.size() > longestRegistryEntry)
+        return "the registry entry is longer than any the registry holds";
     const std::string::size_type comma = entry.find(',');
     if (comma == std::string::npos)
         return "not a registry entry (root,key)";
@@ -64,7 +70,7 @@ const char* registryProblem(const std::string& entry, bool value) {
     if (rest.empty() || rest[0] == ',' || rest[0] == '\\')
         return "the registry key has no name";
     for (char c : rest)
-        if (static_cast<unsigned char>(c) < 32)
+        if (static_cast<unsigned char>(c) < 32 && c != '\t')
             return "the registry entry holds a control character";
     return nullptr;
 }

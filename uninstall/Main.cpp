@@ -5,9 +5,11 @@
 #include "setup/platform/ProgramDirectory.h"
 #include "setup/platform/SystemLibrary.h"
 #include "setup/system/ReplaceAtRestart.h"
+#include "setup/text/PathText.h"
 #include "uninstall/CommandLine.h"
 #include "uninstall/ExitCodes.h"
 #include "uninstall/LogFile.h"
+#include "uninstall/RemovalLimits.h"
 #include "uninstall/SelfRemoval.h"
 #include "uninstall/UninstallWindows.h"
 #include "uninstall/Uninstaller.h"
@@ -63,17 +65,24 @@ int uninstall(const UninstallCommandLine& command) {
         return ExitUnusableLog;
     }
 
-    const UninstallTexts texts(reading.plan);
+    // What the limits refuse stays, and is listed with the reason.
+    UninstallPlan plan = reading.plan;
+    const std::vector<RefusedItem> refused =
+        applyRemovalLimits(plan, ProtectedPlaces::ofThisSystem(splitPath(logPath).directory));
+
+    const UninstallTexts texts(plan);
     if (interactive && !confirmRemoval(texts))
         return ExitCancelled;
 
     const RestartMechanism mechanism = restartMechanism();
-    Uninstaller uninstaller(reading.plan, logPath, programPath(), registrationProgram(directory),
+    Uninstaller uninstaller(plan, logPath, programPath(), registrationProgram(directory),
                             mechanism);
     SharedFileDialog question(texts);
     uninstaller.decideSharedFiles(interactive ? &question : nullptr);
     RemovalReport report = interactive ? removeWithProgress(uninstaller, texts)
                                        : uninstaller.run(Uninstaller::Progress());
+    for (const RefusedItem& item : refused)
+        report.itemsLeft.push_back(item.item + " (not removed: " + item.reason + ")");
 
     if (!uninstaller.programFileToRemove().empty()) {
         bool scheduled = false;

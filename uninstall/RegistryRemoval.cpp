@@ -1,11 +1,17 @@
 #include "uninstall/RegistryRemoval.h"
 
+#include "setup/log/UninstallLog.h"
 #include "setup/platform/RegistryKey.h"
 #include "setup/platform/RegistryRoot.h"
+#include "setup/text/LeadByteTest.h"
 
-#include <windows.h>
+#include <memory>
+#include <vector>
 
 namespace {
+
+// The longest name of a key step the registry takes.
+const std::string::size_type longestKeyName = 255;
 
 // How the report shows a key: "HKCU\Software\Product".
 std::string shownKey(const std::string& root, const std::string& subkey) {
@@ -40,36 +46,71 @@ bool splitRoot(const std::string& entry, std::string& root, HKEY& handle, std::s
 
 } // namespace
 
-void removeRegistryValue(const std::string& entry, RemovalReport& report) {
-    std::string root, rest;
-    HKEY rootHandle = nullptr;
-    if (!splitRoot(entry, root, rootHandle, rest))
-        return;
-    for (std::string::size_type comma = rest.rfind(','); comma != std::string::npos;
-         comma = comma == 0 ? std::string::npos : rest.rfind(',', comma - 1)) {
-        const std::string subkey = rest.substr(0, comma);
-        std::string name = rest.substr(comma + 1);
-        if (name == "(Default)")
-            name.clear();
-        RegistryKey key;
-        if (subkey.empty() || !key.open(rootHandle, subkey, KEY_QUERY_VALUE | KEY_SET_VALUE))
+bool resolveRegistryValue(const std::string& entry, RegistryValueEntry& resolved) {
+    std::string rest;
+    if (!splitRoot(entry, resolved.root, resolved.rootHandle, rest))
+        return false;
+
+    // Walks down the key one step at a time: at every '\' the step before it
+    // is opened below the last one (a step that is missing ends the walk, as
+    // no longer split can name a key then); at every ',' the step before it
+    // is tried as the last step of the value's key.
+    std::vector<std::unique_ptr<RegistryKey>> opened;
+    HKEY parent = resolved.rootHandle;
+    std::string::size_type stepStart = 0;
+    std::string::size_type found = std::string::npos;
+    const LeadByteTest& leads = systemLeadBytes();
+    for (std::string::size_type at = 0; at < rest.size(); at = leads.next(rest, at)) {
+        const char c = rest[at];
+        if (c != ',' && c != '\\')
             continue;
-        // The longest key that exists is the one the entry names. A value
-        // gone from it is not looked for in a shorter key: a product name
-        // such as "Acme, Inc." would lead to the key "Acme" of another one.
-        if (RegQueryValueExA(key.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) ==
-                ERROR_SUCCESS &&
-            RegDeleteValueA(key.get(), name.c_str()) != ERROR_SUCCESS)
-            report.itemsLeft.push_back(shownKey(root, subkey) + " : " + rest.substr(comma + 1));
+        const std::string::size_type length = at - stepStart;
+        if (length == 0 || length > longestKeyName) {
+            if (c == '\\')
+                break;
+            continue;
+        }
+        const std::string step =
+            UninstallLog::unescapedRegistryText(rest.substr(stepStart, length));
+        std::unique_ptr<RegistryKey> key(new RegistryKey);
+        if (c == ',') {
+            if (key->open(parent, step, KEY_QUERY_VALUE))
+                found = at;
+            continue;
+        }
+        if (!key->open(parent, step, KEY_READ))
+            break;
+        parent = key->get();
+        opened.push_back(std::move(key));
+        stepStart = at + 1;
+    }
+    if (found == std::string::npos)
+        return false;
+    resolved.subkey = UninstallLog::unescapedRegistryText(rest.substr(0, found));
+    resolved.name = UninstallLog::unescapedRegistryText(rest.substr(found + 1));
+    return true;
+}
+
+void removeRegistryValue(const RegistryValueEntry& value, RemovalReport& report) {
+    const std::string name = value.name == "(Default)" ? std::string() : value.name;
+    RegistryKey key;
+    if (!key.open(value.rootHandle, value.subkey, KEY_QUERY_VALUE | KEY_SET_VALUE)) {
+        if (key.open(value.rootHandle, value.subkey, KEY_QUERY_VALUE))
+            report.itemsLeft.push_back(shownKey(value.root, value.subkey) + " : " + value.name);
         return;
     }
+    if (RegQueryValueExA(key.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) ==
+            ERROR_SUCCESS &&
+        RegDeleteValueA(key.get(), name.c_str()) != ERROR_SUCCESS)
+        report.itemsLeft.push_back(shownKey(value.root, value.subkey) + " : " + value.name);
 }
 
 void removeRegistryKey(const std::string& entry, RemovalReport& report) {
-    std::string root, subkey;
+    std::string root, loggedSubkey;
     HKEY rootHandle = nullptr;
-    if (!splitRoot(entry, root, rootHandle, subkey))
+    if (!splitRoot(entry, root, rootHandle, loggedSubkey))
         return;
+    const std::string subkey = UninstallLog::unescapedRegistryText(loggedSubkey);
     {
         RegistryKey key;
         if (!key.open(rootHandle, subkey, KEY_READ))
@@ -78,10 +119,10 @@ void removeRegistryKey(const std::string& entry, RemovalReport& report) {
         if (RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
                              nullptr, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
             subkeys != 0 || hasNamedValue(key.get())) {
-            report.itemsLeft.push_back(shownKey(root, subkey));
+            report.itemsLeft.push_back(shownKey(root, loggedSubkey));
             return;
         }
     }
     if (RegDeleteKeyA(rootHandle, subkey.c_str()) != ERROR_SUCCESS)
-        report.itemsLeft.push_back(shownKey(root, subkey));
+        report.itemsLeft.push_back(shownKey(root, loggedSubkey));
 }

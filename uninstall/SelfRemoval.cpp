@@ -5,6 +5,10 @@
 #include "setup/platform/ProgramDirectory.h"
 #include "setup/text/PathText.h"
 #include "setup/thread/OwnedHandle.h"
+#include "uninstall/ExitCodes.h"
+#include "uninstall/PathSet.h"
+
+#include <tlhelp32.h>
 
 #include <vector>
 
@@ -38,6 +42,60 @@ std::string privateCopy(const std::string& source) {
     return std::string();
 }
 
+// The process that started this one; 0 when it cannot be told.
+DWORD parentProcessId() {
+    const OwnedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (snapshot.get() == INVALID_HANDLE_VALUE)
+        return 0;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    const DWORD self = GetCurrentProcessId();
+    for (BOOL more = Process32First(snapshot.get(), &entry); more;
+         more = Process32Next(snapshot.get(), &entry))
+        if (entry.th32ProcessID == self)
+            return entry.th32ParentProcessID;
+    return 0;
+}
+
+// The program file of the process `process` (whose id is `id`); empty when it
+// cannot be told. The handle gives it even after the process has ended; where
+// the system cannot ask a handle, the process's first module is read.
+std::string programOf(HANDLE process, DWORD id) {
+    using QueryImageName = BOOL(WINAPI*)(HANDLE, DWORD, LPSTR, PDWORD);
+    const auto queryImageName = reinterpret_cast<QueryImageName>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "QueryFullProcessImageNameA")));
+    if (queryImageName != nullptr) {
+        char path[MAX_PATH] = {};
+        DWORD length = sizeof path;
+        return queryImageName(process, 0, path, &length) ? std::string(path, length)
+                                                         : std::string();
+    }
+    const OwnedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, id));
+    MODULEENTRY32 module = {};
+    module.dwSize = sizeof module;
+    if (snapshot.get() == INVALID_HANDLE_VALUE || !Module32First(snapshot.get(), &module))
+        return std::string();
+    return module.szExePath;
+}
+
+// Whether this program runs as the copy of an uninstaller: `process` is the
+// process that started it, `paths[0]` that process's own program file, and
+// every other path a folder that holds it.
+bool startedAsCopy(HANDLE process, const std::vector<std::string>& paths) {
+    if (paths.empty())
+        return false;
+    const DWORD id = GetProcessId(process);
+    if (id == 0 || id != parentProcessId() || !samePath(programOf(process, id), paths[0]))
+        return false;
+    for (std::size_t index = 1; index < paths.size(); ++index) {
+        const std::string& folder = paths[index];
+        if (folder.empty() || paths[0].size() <= folder.size() + 1 ||
+            paths[0][folder.size()] != '\\' || !samePath(paths[0].substr(0, folder.size()), folder))
+            return false;
+    }
+    return true;
+}
+
 bool scheduleAll(const std::string& programFile, const std::vector<std::string>& folders,
                  RestartMechanism mechanism) {
     bool all = deleteAtRestart(programFile, mechanism);
@@ -53,8 +111,9 @@ bool removeAfterExit(const std::string& programFile, const std::vector<std::stri
     scheduled = false;
     const std::string copy = privateCopy(programPath());
     HANDLE self = nullptr;
-    if (!copy.empty() && DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(),
-                                         GetCurrentProcess(), &self, SYNCHRONIZE, TRUE, 0)) {
+    if (!copy.empty() &&
+        DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self,
+                        SYNCHRONIZE | PROCESS_QUERY_INFORMATION, TRUE, 0)) {
         const OwnedHandle selfHandle(self);
         std::string line = "\"" + copy + "\" /finish " +
                            std::to_string(reinterpret_cast<unsigned long long>(self)) + " \"" +
@@ -86,12 +145,15 @@ bool removeAfterExit(const std::string& programFile, const std::vector<std::stri
 
 int finishRemoval(HANDLE waitFor, const std::vector<std::string>& paths,
                   RestartMechanism mechanism) {
+    // Anyone can run the program with these arguments: a handle that is not
+    // its starter's, or a file that is not the starter's own, touches nothing.
+    // The handle is not closed then: it may be one of this process's own.
+    if (!startedAsCopy(waitFor, paths))
+        return ExitBadCommandLine;
     {
         const OwnedHandle uninstaller(waitFor);
         WaitForSingleObject(uninstaller.get(), waitForUninstallerMs);
     }
-    if (paths.empty())
-        return 0;
     const std::string& programFile = paths[0];
     // The system may hold the ended program's file for a moment.
     bool deleted = !exists(programFile);

@@ -22,9 +22,13 @@
 bool removeAfterExit(const std::string& programFile, const std::vector<std::string>& folders,
                      RestartMechanism mechanism, bool& scheduled);
 
-// The copy's work: waits for the process `waitFor` (at most a minute), deletes
+// The copy's work. Only when `waitFor` is the process that started this one
+// and `paths[0]` its program file, and the other paths folders that hold it
+// (else ExitBadCommandLine, and nothing is touched): waits for the process
+// `waitFor` (at most a minute), deletes
 // `paths[0]` (the program file) and removes the folders after it when they
 // are empty; what cannot go now goes at restart, the copy itself and the
-// folder it runs from included (that folder only once it is empty). Returns 0.
+// folder it runs from included (that folder only once it is empty), and
+// returns 0.
 int finishRemoval(HANDLE waitFor, const std::vector<std::string>& paths,
                   RestartMechanism mechanism);

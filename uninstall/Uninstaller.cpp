@@ -28,7 +28,10 @@ Uninstaller::Uninstaller(const UninstallPlan& plan, const std::string& logPath,
 
 void Uninstaller::decideSharedFiles(SharedFileQuestion* question) {
     sharedFilesToRemove_.clear();
+    PathSet asked;
     for (const std::string& path : plan_.sharedFiles) {
+        if (!asked.insert(path).second)
+            continue;
         // Another product still counts the file: it stays without a question.
         if (sharedCount(path) > 1 || !exists(path))
             continue;
@@ -62,7 +65,9 @@ RemovalReport Uninstaller::run(const Progress& progress) {
     unregisterDlls();
 
     for (const std::string& entry : plan_.registryValues) {
-        removeRegistryValue(entry, report);
+        RegistryValueEntry value;
+        if (resolveRegistryValue(entry, value))
+            removeRegistryValue(value, report);
         step();
     }
     for (const std::string& entry : plan_.registryKeys) {
@@ -111,7 +116,15 @@ void Uninstaller::unregisterDlls() {
 }
 
 void Uninstaller::removeSharedFiles(FileRemover& remover, RemovalReport& report) {
+    // Setup counts a file up once per installation, however many of its
+    // records install it: it is counted down once, however often the log
+    // names it.
+    PathSet counted;
     for (const std::string& path : plan_.sharedFiles) {
+        if (!counted.insert(path).second) {
+            step();
+            continue;
+        }
         const std::int32_t left = decrementSharedCount(path);
         if (left <= 0 && exists(path) && sharedFilesToRemove_.count(path) != 0) {
             remover.removeFile(path);

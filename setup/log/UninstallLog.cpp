@@ -5,6 +5,22 @@
 
 namespace {
 
+const char loggedLineBreak[] = "<br>";
+const char nameLineBreak[] = "\n\r";
+
+std::string replaced(const std::string& text, const std::string& from, const std::string& to) {
+    std::string result;
+    std::string::size_type start = 0;
+    for (std::string::size_type at = text.find(from); at != std::string::npos;
+         at = text.find(from, start)) {
+        result.append(text, start, at - start);
+        result += to;
+        start = at + from.size();
+    }
+    result.append(text, start, std::string::npos);
+    return result;
+}
+
 const char* const sectionNames[] = {"COMMON", "SHAREDFILES", "STDFILES", "APPFILES", "APPFOLDERS",
                                     "APPDIR", "REGVALUES",   "REGENTRY", "REGDLLS",  "RUNAPPS"};
 
@@ -12,6 +28,21 @@ const char* const sectionNames[] = {"COMMON", "SHAREDFILES", "STDFILES", "APPFIL
 
 const char* UninstallLog::sectionName(Section section) {
     return sectionNames[section];
+}
+
+std::string UninstallLog::escapedRegistryText(const std::string& text) {
+    return replaced(text, nameLineBreak, loggedLineBreak);
+}
+
+std::string UninstallLog::unescapedRegistryText(const std::string& text) {
+    return replaced(text, loggedLineBreak, nameLineBreak);
+}
+
+bool UninstallLog::canLogRegistryText(const std::string& text) {
+    for (char c : escapedRegistryText(text))
+        if (static_cast<unsigned char>(c) < 32 && c != '\t')
+            return false;
+    return true;
 }
 
 UninstallLog::UninstallLog(const std::string& directory, const std::string& fileName, int,
@@ -107,8 +138,10 @@ int UninstallLog::sectionFor(int fileClass, int kind) {
 
 void UninstallLog::addLocked(int section, const std::string& text) {
     List& list = lists_[section];
-    if (list.seen.insert(text).second)
-        list.texts.push_back(text);
+    const std::string logged =
+        section == RegistryValues || section == RegistryEntries ? escapedRegistryText(text) : text;
+    if (list.seen.insert(logged).second)
+        list.texts.push_back(logged);
 }
 
 void UninstallLog::write() {

@@ -45,6 +45,17 @@ public:
     // The name of a section without its brackets ("APPFILES").
     static const char* sectionName(Section section);
 
+    // Registry names may hold characters that would break a log line. A
+    // line break as the package's texts write it (CR after LF, from "<br>")
+    // is logged as "<br>", which no unescaped name can hold; a tab is logged
+    // as it is. Registry entries are escaped when they are added and
+    // unescaped by the uninstaller.
+    static std::string escapedRegistryText(const std::string& text);
+    static std::string unescapedRegistryText(const std::string& text);
+    // Whether the text can stand in a log line once escaped: no control
+    // character but the tab and the escaped line break.
+    static bool canLogRegistryText(const std::string& text);
+
     // Under which class files and folders are recorded.
     enum FileClass {
         ApplicationFiles = 0,

@@ -25,6 +25,12 @@ bool RegistryRecordHandler::process(const std::string& record) {
         return false;
     }
 
+    // A name the uninstall log cannot hold would make the whole log unreadable
+    // to the uninstaller: such a record changes nothing.
+    if (!UninstallLog::canLogRegistryText(subkey)) {
+        errorLog_.add("Registry key name cannot be logged:" + subkey);
+        return false;
+    }
     if (recordType == "key") {
         const bool created = createKey(root, subkey);
         if (created || logMode_ == Always)
@@ -35,6 +41,11 @@ bool RegistryRecordHandler::process(const std::string& record) {
         const std::string name = cursor_.next();
         const std::string type = cursor_.next();
         const std::string data = cursor_.next();
+        if (!UninstallLog::canLogRegistryText(name)) {
+            errorLog_.add("Registry value name cannot be logged:key='" + subkey + "' value name='" +
+                          name + "'");
+            return false;
+        }
         if (!setValue(root, subkey, name, type, data)) {
             errorLog_.add("Cannot create value:key='" + subkey + "' value name='" + name +
                           "' value type='" + type + "' value='" + data);

@@ -25,6 +25,28 @@ std::string::size_type programEnd(const std::string& line) {
     return std::string::npos;
 }
 
+// The longest extension a program name is taken to have, its dot aside.
+const std::string::size_type longestExtension = 4;
+
+// The end of the first name with an extension (a dot and one to four letters
+// or digits, after the last '\') that ends the text or is followed by a
+// blank; npos when there is none.
+std::string::size_type namedProgramEnd(const std::string& line) {
+    std::string::size_type dot = std::string::npos;
+    for (std::string::size_type i = 0; i <= line.size(); ++i) {
+        if (i == line.size() || isBlank(line[i])) {
+            if (dot != std::string::npos && i - dot >= 2 && i - dot <= longestExtension + 1)
+                return i;
+            dot = std::string::npos;
+        } else if (line[i] == '.') {
+            dot = i;
+        } else if (!std::isalnum(static_cast<unsigned char>(line[i]))) {
+            dot = std::string::npos;
+        }
+    }
+    return std::string::npos;
+}
+
 } // namespace
 
 ProgramCommandLine ProgramCommandLine::parse(const std::string& line) {
@@ -39,7 +61,9 @@ ProgramCommandLine ProgramCommandLine::parse(const std::string& line) {
         }
         return result;
     }
-    const std::string::size_type end = programEnd(line);
+    std::string::size_type end = programEnd(line);
+    if (end == std::string::npos)
+        end = namedProgramEnd(line);
     if (end == std::string::npos)
         return result;
     result.program = line.substr(0, end);

@@ -7,8 +7,11 @@
 //
 // The program is the text between the quotes when the line starts with a
 // double quote; otherwise it runs up to and including the first ".exe" (in any
-// case) that ends the line or is followed by a blank. A line without either
-// has no recognisable program and is left alone.
+// case) that ends the line or is followed by a blank, and without one up to
+// the first name with another extension (".bat", ".cmd", ...: a dot and one
+// to four letters or digits in the last step of the path) that ends the line
+// or is followed by a blank. A line without any has no recognisable program
+// and is left alone.
 struct ProgramCommandLine {
     std::string program;   // without quotes; empty when none was recognised
     std::string arguments; // everything after the program, as written

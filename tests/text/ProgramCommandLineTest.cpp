@@ -27,8 +27,16 @@ TEST(ProgramCommandLine, FindsTheProgramAndQuotesIt) {
         {"app.exe", "app.exe", "", "", "\"app.exe\""},
         // An unclosed quote takes the rest as the program.
         {"\"C:\\x y\\app.exe", "C:\\x y\\app.exe", "", "C:\\x y", "\"C:\\x y\\app.exe\""},
+        // Without ".exe", the first name with any extension that ends a word:
+        // a batch file of a folder with blanks is quoted too.
+        {"C:\\Program Files\\Old App\\remove.bat /x", "C:\\Program Files\\Old App\\remove.bat",
+         " /x", "C:\\Program Files\\Old App", "\"C:\\Program Files\\Old App\\remove.bat\" /x"},
+        {"C:\\Old App 1.5\\un.cmd", "C:\\Old App 1.5\\un.cmd", "", "C:\\Old App 1.5",
+         "\"C:\\Old App 1.5\\un.cmd\""},
+        {"C:\\Docs\\readme.txt", "C:\\Docs\\readme.txt", "", "C:\\Docs",
+         "\"C:\\Docs\\readme.txt\""},
         // Nothing recognisable: left alone.
-        {"C:\\Docs\\readme.txt", "", "", "C:\\Docs", "C:\\Docs\\readme.txt"},
+        {"C:\\Old App\\remove /x", "", "", "C:\\Old App", "C:\\Old App\\remove /x"},
         {"", "", "", "", ""},
     };
     for (const Case& c : cases) {

@@ -168,8 +168,9 @@ TEST_F(UninstallLogTest, ATextOrEncodedLogRemovesWhatItNames) {
     }
 }
 
-// A product name may hold commas, and so may a value name: the registration
-// key "...\Uninstall\Acme, Inc." and its values are found and removed. The
+// A product name may hold commas, and so may a value name: the product's
+// registration key "...\Uninstall\Acme, Inc." and its values are found and
+// removed. The
 // longest key a value line names decides: a value that is gone already is not
 // looked for in the key named by the text before a comma of the product name,
 // which belongs to someone else.
@@ -189,11 +190,12 @@ TEST_F(UninstallLogTest, RegistryEntriesWithCommasInTheirNamesAreRemoved) {
     std::string values;
     for (const char* name : {"UninstallString", "Size, in KB", "(Default)", "DisplayName"})
         values += "HKLM," + registration + "," + name + "\r\n";
-    ASSERT_TRUE(writeFile(folder_ / "setup.log",
-                          log(common(), "[SHAREDFILES]\r\n[STDFILES]\r\n[APPFILES]\r\n"
-                                        "[APPFOLDERS]\r\n[APPDIR]\r\n[REGVALUES]\r\n" +
-                                            values + "[REGENTRY]\r\nHKLM," + registration +
-                                            "\r\n[REGDLLS]\r\n[RUNAPPS]\r\n")));
+    ASSERT_TRUE(writeFile(
+        folder_ / "setup.log",
+        log("Application_Name=" + acme + ", Inc.\r\n" + common().substr(common().find("\r\n") + 2),
+            "[SHAREDFILES]\r\n[STDFILES]\r\n[APPFILES]\r\n"
+            "[APPFOLDERS]\r\n[APPDIR]\r\n[REGVALUES]\r\n" +
+                values + "[REGENTRY]\r\nHKLM," + registration + "\r\n[REGDLLS]\r\n[RUNAPPS]\r\n")));
 
     const long exitCode = runUninstaller();
     const bool registrationLeft = keyExists(HKEY_LOCAL_MACHINE, registration);

@@ -111,7 +111,7 @@ bool FileInstaller::process(const std::string& record) {
     const bool logged = !(file.flags & FileRecord::NotLogged);
     if (logged)
         log_.addEntry(UninstallLog::InstalledFile, file.destination);
-    if (file.flags & FileRecord::CountSharedDll)
+    if ((file.flags & FileRecord::CountSharedDll) && countedShared_.insert(file.destination).second)
         incrementSharedCount(file.destination);
     if ((file.flags & FileRecord::SelfRegister) && !pending_) {
         selfRegister(file.destination);

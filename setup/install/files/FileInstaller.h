@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <set>
 #include <string>
 
 class ErrorLog;
@@ -67,6 +68,16 @@ private:
     LockedFileCopier copier_;
     // Set when the current record's file waits for a restart.
     bool pending_ = false;
+
+    // Paths compared as the file system compares them: without regard to case.
+    struct PathLess {
+        bool operator()(const std::string& a, const std::string& b) const {
+            return lstrcmpiA(a.c_str(), b.c_str()) < 0;
+        }
+    };
+    // The shared files this installation has counted: a file that several
+    // records install is counted once, as the uninstaller counts it down once.
+    std::set<std::string, PathLess> countedShared_;
 };
 
 // The handler of the folder sections: each record goes to the file
