@@ -26,6 +26,10 @@ std::string RecordFieldCursor::take(std::string::size_type start) {
     }
     if (decodeCommas_)
         decodeCommaEscapes(field);
+    for (char& c : field) {
+        if (c == kTypedComma)
+            c = ',';
+    }
     return field;
 }
 

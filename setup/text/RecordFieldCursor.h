@@ -9,6 +9,12 @@
 //
 // A cursor made with `decodeCommas` turns every "&comma;" of a field into a
 // comma after splitting, so a decoded comma never separates fields.
+//
+// Every cursor turns kTypedComma into a comma after splitting: the engine puts
+// it in place of the commas of what a person typed when it expands such a
+// value into a record (see VariableTable::expandMarkingCommas), so that a
+// typed comma stays inside its field in every kind of record. It is a zero
+// byte, which neither a configuration line nor a window text can hold.
 class RecordFieldCursor {
 public:
     explicit RecordFieldCursor(bool decodeCommas = false) : decodeCommas_(decodeCommas) {}
@@ -42,3 +48,6 @@ private:
 // goes on from the comma just written, so "&comma;&comma;" gives ",,". Linear
 // in the field's length.
 void decodeCommaEscapes(std::string& field);
+
+// The stand-in for a comma a person typed; see RecordFieldCursor.
+constexpr char kTypedComma = '\0';
