@@ -105,9 +105,8 @@ FolderRoom SetupContext::appDirRoom() {
         int field;
         bool folder;
     } kDestinations[] = {
-        {"APPLICATION_FOLDERS", 0, true}, {"SHARED_FOLDERS", 0, true},
-        {"SYSTEM_FOLDERS", 0, true},      {"APPLICATION_FILES", 2, false},
-        {"SHARED_FILES", 2, false},       {"SYSTEM_FILES", 2, false},
+        {"APPLICATION_FOLDERS", 0, true}, {"SHARED_FOLDERS", 0, true}, {"SYSTEM_FOLDERS", 0, true},
+        {"APPLICATION_FILES", 2, false},  {"SHARED_FILES", 2, false},  {"SYSTEM_FILES", 2, false},
     };
     FolderRoom room;
     for (const auto& destination : kDestinations) {

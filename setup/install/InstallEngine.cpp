@@ -134,8 +134,8 @@ bool InstallEngine::install() {
     // registry and the registration were written.
     const FolderProblem problem = checkApplicationFolder(context_, appDir);
     if (problem != FolderProblem::None) {
-        failure_ = folderProblemMessage(context_, FolderKind::Application, problem) + "\n\n" +
-                   appDir;
+        failure_ =
+            folderProblemMessage(context_, FolderKind::Application, problem) + "\n\n" + appDir;
         return true;
     }
 

@@ -582,11 +582,12 @@ TEST_F(InstallEngineTest, ADestinationThatIsNotAFullPathFailsAndIsReported) {
     install();
 
     EXPECT_EQ(command(), static_cast<WPARAM>(WZ_INSTALL_DONE));
-    EXPECT_EQ(readFile(app_ + "\\error.log"), "Folder is not a full path:%AppDIR%\\Data\r\n"
-                                              "Destination is not a full path:%AppDIR%\\readme.txt\r\n"
-                                              "Destination is not a full path:data.bin\r\n"
-                                              "Shortcut path is not a full path:%AppDIR%\\Readme\r\n"
-                                              "INI file is not a full path:%AppDIR%\\app.ini\r\n");
+    EXPECT_EQ(readFile(app_ + "\\error.log"),
+              "Folder is not a full path:%AppDIR%\\Data\r\n"
+              "Destination is not a full path:%AppDIR%\\readme.txt\r\n"
+              "Destination is not a full path:data.bin\r\n"
+              "Shortcut path is not a full path:%AppDIR%\\Readme\r\n"
+              "INI file is not a full path:%AppDIR%\\app.ini\r\n");
     // The package folder is the current folder.
     EXPECT_FALSE(directoryExists(package_.file("%AppDIR%")));
     EXPECT_FALSE(fileExists(package_.file("data.bin")));
@@ -621,8 +622,7 @@ TEST_F(InstallEngineTest, ARunWithoutAProductNameOrAWorkableFolderIsRefused) {
         if (c.productName)
             context_->setVariable("ProductName", c.productName);
         // Long enough for the folder, not for the file below it.
-        const std::string tooLong =
-            "C:\\" + std::string(kLongestFolderPath - 3 - 10, 'x');
+        const std::string tooLong = "C:\\" + std::string(kLongestFolderPath - 3 - 10, 'x');
         context_->setAppDir(c.appDir.empty() ? (c.productName ? app_ : tooLong) : c.appDir);
         PageWindow page;
 

@@ -265,9 +265,9 @@ TEST(WizardPages, TheFreeSpaceFollowsTheTypedFolder) {
     };
     const Case cases[] = {
         {"100", nullptr, true},
-        {"4000000000000", nullptr, false}, // more than this machine has
-        {"100", "Q:\\Nowhere", false},     // no such drive: no room known
-        {"0", "Q:\\Nowhere", true},        // nothing required: no sizes shown
+        {"4000000000000", nullptr, false},   // more than this machine has
+        {"100", "Q:\\Nowhere", false},       // no such drive: no room known
+        {"0", "Q:\\Nowhere", true},          // nothing required: no sizes shown
         {"100", "C:\\Not\\Made\\Yet", true}, // the drive's room, not the folder's
     };
     for (const Case& c : cases) {
@@ -404,9 +404,9 @@ std::string messageText(HWND box) {
 // The page stays, and the value is kept once it is mended.
 TEST(WizardPages, FoldersThatCannotBeMadeAreRefusedWithAMessage) {
     Package package("", "TargetDirectoryDialog=Yes\nProgramGroupDialog=Yes\n");
-    testing_support::writeTextFile(
-        package.folder / "English.dat",
-        languageFile("English") + "[TARGET_DIRECTORY_DIALOG]\nError_TooLong=Far too long.\n");
+    testing_support::writeTextFile(package.folder / "English.dat",
+                                   languageFile("English") +
+                                       "[TARGET_DIRECTORY_DIALOG]\nError_TooLong=Far too long.\n");
     SetupRun setup(package.path());
     const struct {
         const char* caption;
