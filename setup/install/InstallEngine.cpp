@@ -7,6 +7,7 @@
 #include "setup/install/files/FileInstaller.h"
 #include "setup/log/ErrorLog.h"
 #include "setup/log/UninstallLog.h"
+#include "setup/platform/DirectoryChain.h"
 #include "setup/platform/StatusText.h"
 #include "setup/records/FileTypeRecordHandler.h"
 #include "setup/records/IniFileRecordHandler.h"
@@ -14,6 +15,8 @@
 #include "setup/records/ShortcutRecordHandler.h"
 #include "setup/system/AssociationChange.h"
 #include "setup/system/Restart.h"
+#include "setup/text/FileRecord.h"
+#include "setup/text/PathText.h"
 #include "setup/thread/Sleep.h"
 
 #include <commctrl.h>
@@ -162,6 +165,15 @@ bool InstallEngine::install() {
     // An abort (the Abort answer to a file in use, or stop()) ends the run at
     // once; the uninstall log is then written when the context goes.
     log.setFileClass(UninstallLog::ApplicationFiles);
+    // setup.log and error.log are written into the application folder, also
+    // when no record of the package creates it (every one of them failed).
+    // Each level made here is logged, so that the uninstaller removes it.
+    if (!imitation_) {
+        const std::string folder = withoutTrailingBackslash(appDir);
+        createDirectoryChain(folder, directoryWalkStart(folder), [&log](const std::string& level) {
+            log.addEntry(UninstallLog::CreatedFolder, level);
+        });
+    }
     if (!runSection("APPLICATION_FOLDERS", folders) || !runSection("APPLICATION_FILES", files))
         return false;
     log.setFileClass(UninstallLog::SharedFiles);

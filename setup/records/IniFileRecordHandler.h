@@ -26,6 +26,6 @@ public:
     bool process(const std::string& record) override;
 
 private:
-    RecordFieldCursor cursor_;
+    RecordFieldCursor cursor_{false, true};
     ErrorLog& errorLog_;
 };

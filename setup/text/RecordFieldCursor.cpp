@@ -26,9 +26,11 @@ std::string RecordFieldCursor::take(std::string::size_type start) {
     }
     if (decodeCommas_)
         decodeCommaEscapes(field);
-    for (char& c : field) {
-        if (c == kTypedComma)
-            c = ',';
+    if (typedCommas_) {
+        for (char& c : field) {
+            if (c == kTypedComma)
+                c = ',';
+        }
     }
     return field;
 }

@@ -171,7 +171,7 @@ TEST(RecordFieldCursor, TypedCommasStayInTheirField) {
     variables.expandMarkingCommas(record, {"AppDir", "UserName"});
 
     for (bool decode : {false, true}) {
-        RecordFieldCursor cursor(decode);
+        RecordFieldCursor cursor(decode, true);
         EXPECT_EQ(cursor.first(record), "C:\\Smith, Jones\\Tool\\app.ini");
         EXPECT_EQ(cursor.next(), "Lovelace, Ada");
         EXPECT_EQ(cursor.next(), "one");

@@ -404,9 +404,10 @@ std::string messageText(HWND box) {
 // The page stays, and the value is kept once it is mended.
 TEST(WizardPages, FoldersThatCannotBeMadeAreRefusedWithAMessage) {
     Package package("", "TargetDirectoryDialog=Yes\nProgramGroupDialog=Yes\n");
-    testing_support::writeTextFile(package.folder / "English.dat",
-                                   languageFile("English") +
-                                       "[TARGET_DIRECTORY_DIALOG]\nError_TooLong=Far too long.\n");
+    // Only the first section of a name counts: the text goes into the page's own.
+    std::string language = languageFile("English");
+    language.insert(language.find("[PROGRAM_GROUP_DIALOG]"), "Error_TooLong=Far too long.\n");
+    testing_support::writeTextFile(package.folder / "English.dat", language);
     SetupRun setup(package.path());
     const struct {
         const char* caption;
