@@ -7,9 +7,11 @@
 #include "setup/platform/WholeFile.h"
 #include "setup/system/RunAppRecord.h"
 #include "setup/text/PathText.h"
+#include "setup/text/RecordFieldCursor.h"
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 void encodeUninstallLogFile(const std::string& path) {
     std::string bytes;
@@ -87,6 +89,49 @@ void SetupContext::setVariable(const std::string& name, const std::string& value
 
 void SetupContext::expandVariables(std::string& text) const {
     variables_.expand(text);
+}
+
+void SetupContext::expandRecord(std::string& record) const {
+    static const std::set<std::string> typed = {"AppDir", "OutputProgramGroup", "UserName",
+                                                "UserCompany", "UserSerial"};
+    variables_.expandMarkingCommas(record, typed);
+}
+
+FolderRoom SetupContext::appDirRoom() {
+    static const std::string appDir = "%AppDir%";
+    // The field that names the destination, by section.
+    static const struct {
+        const char* section;
+        int field;
+        bool folder;
+    } kDestinations[] = {
+        {"APPLICATION_FOLDERS", 0, true}, {"SHARED_FOLDERS", 0, true}, {"SYSTEM_FOLDERS", 0, true},
+        {"APPLICATION_FILES", 2, false},  {"SHARED_FILES", 2, false},  {"SYSTEM_FILES", 2, false},
+    };
+    FolderRoom room;
+    for (const auto& destination : kDestinations) {
+        const int count = configLineCount(destination.section);
+        for (int index = 0; index < count; ++index) {
+            std::string record;
+            if (!configLine(destination.section, index, record))
+                continue;
+            RecordFieldCursor fields;
+            std::string field = fields.first(record);
+            for (int skip = 0; skip < destination.field; ++skip)
+                field = fields.next();
+            if (field.compare(0, appDir.size(), appDir) != 0)
+                continue;
+            std::string below = field.substr(appDir.size());
+            expandVariables(below);
+            if (destination.folder) {
+                room.folders = std::max(room.folders, below.size());
+            } else {
+                room.files = std::max(room.files, below.size());
+                room.folders = std::max(room.folders, splitPath(below).directory.size());
+            }
+        }
+    }
+    return room;
 }
 
 std::uint32_t SetupContext::getIntVariable(const std::string& name, int base) {

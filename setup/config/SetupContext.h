@@ -1,6 +1,7 @@
 #pragma once
 
 #include "setup/config/PageIndex.h"
+#include "setup/text/FolderPath.h"
 #include "setup/text/IniDocument.h"
 #include "setup/text/VariableTable.h"
 
@@ -56,6 +57,14 @@ public:
     std::string getVariable(const std::string& name, bool expand);
     void setVariable(const std::string& name, const std::string& value);
     void expandVariables(std::string& text) const;
+    // expandVariables for an installation record: the commas of the values a
+    // person types (the application folder, the program group, the user's
+    // name, company and serial number) stay inside their field when the
+    // record is split (kTypedComma).
+    void expandRecord(std::string& record) const;
+    // What the installation sections place below %AppDir%: the longest path
+    // after it of a file and of a folder, as their records write it (expanded).
+    FolderRoom appDirRoom();
     std::uint32_t getIntVariable(const std::string& name, int base);
     bool getFlagVariable(const std::string& name);
     // The described font: height and weight as written (the caller interprets

@@ -1,11 +1,13 @@
 #include "setup/install/InstallEngine.h"
 
+#include "setup/config/FolderMessages.h"
 #include "setup/config/SetupContext.h"
 #include "setup/errors/ExceptionReport.h"
 #include "setup/install/WizardCommands.h"
 #include "setup/install/files/FileInstaller.h"
 #include "setup/log/ErrorLog.h"
 #include "setup/log/UninstallLog.h"
+#include "setup/platform/DirectoryChain.h"
 #include "setup/platform/StatusText.h"
 #include "setup/records/FileTypeRecordHandler.h"
 #include "setup/records/IniFileRecordHandler.h"
@@ -13,6 +15,8 @@
 #include "setup/records/ShortcutRecordHandler.h"
 #include "setup/system/AssociationChange.h"
 #include "setup/system/Restart.h"
+#include "setup/text/FileRecord.h"
+#include "setup/text/PathText.h"
 #include "setup/thread/Sleep.h"
 
 #include <commctrl.h>
@@ -32,6 +36,25 @@ const char* const uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\
 const DWORD recordPauseMs = 50;
 
 const char noAppDirText[] = "No installation folder is set: nothing was installed";
+const char noProductNameText[] =
+    "The package names no product (ProductName is empty): nothing was installed";
+
+// Sets the process's restart flag when the run handed files to replacement at
+// restart, on whatever way the run ends: an aborted or failed run leaves
+// those files waiting just as a completed one does.
+class RestartOnScheduledFiles {
+public:
+    explicit RestartOnScheduledFiles(const FileInstaller& files) : files_(files) {}
+    ~RestartOnScheduledFiles() {
+        if (files_.restartNeeded())
+            setRestartPending(true);
+    }
+    RestartOnScheduledFiles(const RestartOnScheduledFiles&) = delete;
+    RestartOnScheduledFiles& operator=(const RestartOnScheduledFiles&) = delete;
+
+private:
+    const FileInstaller& files_;
+};
 
 } // namespace
 
@@ -103,8 +126,23 @@ void InstallEngine::failed(std::string text) {
 bool InstallEngine::install() {
     // setup.log and error.log go into the application folder: without one
     // they would land in the current folder, which may be anyone's.
-    if (context_.getAppDir().empty()) {
+    const std::string appDir = context_.getAppDir();
+    if (appDir.empty()) {
         failure_ = noAppDirText;
+        return true;
+    }
+    // Without a name the uninstall registration would land on the Uninstall
+    // key itself, over whatever another product left there.
+    if (context_.getProductName().empty()) {
+        failure_ = noProductNameText;
+        return true;
+    }
+    // A folder that cannot hold the package would fail half-way, after the
+    // registry and the registration were written.
+    const FolderProblem problem = checkApplicationFolder(context_, appDir);
+    if (problem != FolderProblem::None) {
+        failure_ =
+            folderProblemMessage(context_, FolderKind::Application, problem) + "\n\n" + appDir;
         return true;
     }
 
@@ -125,10 +163,21 @@ bool InstallEngine::install() {
     ErrorLog errors(context_.getAppDir(), log);
     FileInstaller files(log, errors, statusText_, itemBar_, context_, question_, archiveName_);
     FolderInstaller folders(files);
+    setRestartPending(false);
+    const RestartOnScheduledFiles restartGuard(files);
 
     // An abort (the Abort answer to a file in use, or stop()) ends the run at
     // once; the uninstall log is then written when the context goes.
     log.setFileClass(UninstallLog::ApplicationFiles);
+    // setup.log and error.log are written into the application folder, also
+    // when no record of the package creates it (every one of them failed).
+    // Each level made here is logged, so that the uninstaller removes it.
+    if (!imitation_) {
+        const std::string folder = withoutTrailingBackslash(appDir);
+        createDirectoryChain(folder, directoryWalkStart(folder), [&log](const std::string& level) {
+            log.addEntry(UninstallLog::CreatedFolder, level);
+        });
+    }
     if (!runSection("APPLICATION_FOLDERS", folders) || !runSection("APPLICATION_FILES", files))
         return false;
     log.setFileClass(UninstallLog::SharedFiles);
@@ -140,8 +189,8 @@ bool InstallEngine::install() {
     if (!runSection("SHORTCUT_FOLDERS", folders))
         return false;
 
-    // Assigned, not combined: this run alone decides.
-    setRestartPending(files.restartNeeded() || context_.getFlagVariable("ForceRestart"));
+    if (context_.getFlagVariable("ForceRestart"))
+        setRestartPending(true);
 
     showStatus(statusText_, "Create registry keys");
     RegistryRecordHandler registry(log, errors);
@@ -196,7 +245,7 @@ bool InstallEngine::runSection(const char* section, RecordHandler& handler) {
         if (!imitation_ && context_.configLine(section, index, record)) {
             if (skipped(section, record))
                 continue;
-            context_.expandVariables(record);
+            context_.expandRecord(record);
             handler.process(record);
         }
         // Read for every record, also in an imitation run, where stop() is

@@ -12,17 +12,20 @@ class UninstallLog;
 //   <file>,<section>,<key>,<value>
 // writes <key>=<value> into [<section>] of <file> through the platform's
 // profile service (a bare file name lands in the Windows directory). Fields
-// after the value are ignored, so a value holds no comma. A record with an
-// empty file field is skipped. Nothing is reported and nothing is recorded
-// for uninstallation.
+// after the value are ignored, so a value holds no comma of its own (a comma
+// a person typed, kTypedComma, stays in its field). A record with an empty
+// file field is skipped; one whose file has a folder that is not a full path
+// is reported to the error log. Nothing is recorded for uninstallation.
 class IniFileRecordHandler : public RecordHandler {
 public:
-    // Neither log is used; they are taken like every record handler's.
+    // The uninstall log is not used; it is taken like every record handler's.
     IniFileRecordHandler(UninstallLog& uninstallLog, ErrorLog& errorLog);
 
-    // False when the file field is empty or the platform refused the write.
+    // False when the file field is empty or not a full path, or the platform
+    // refused the write.
     bool process(const std::string& record) override;
 
 private:
-    RecordFieldCursor cursor_;
+    RecordFieldCursor cursor_{false, true};
+    ErrorLog& errorLog_;
 };

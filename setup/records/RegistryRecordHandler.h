@@ -55,7 +55,7 @@ public:
     UninstallLog& uninstallLog() { return uninstallLog_; }
 
 private:
-    RecordFieldCursor cursor_{true};
+    RecordFieldCursor cursor_{true, true};
     LogMode logMode_ = Normal;
     UninstallLog& uninstallLog_;
     ErrorLog& errorLog_;

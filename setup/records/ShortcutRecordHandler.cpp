@@ -7,6 +7,7 @@
 #include "setup/platform/DirectoryChain.h"
 #include "setup/platform/PathExists.h"
 #include "setup/platform/StatusText.h"
+#include "setup/text/FolderPath.h"
 #include "setup/text/PathText.h"
 #include "setup/text/TextNumber.h"
 
@@ -46,6 +47,11 @@ bool ShortcutRecordHandler::process(const std::string& record) {
     context_.expandVariables(linkPath);
     if (linkPath.empty()) {
         errorLog_.add("bad format Shortcut record:link path is empty");
+        return false;
+    }
+    // A relative path would put the shortcut wherever the current folder is.
+    if (!isFullPath(linkPath)) {
+        errorLog_.add("Shortcut path is not a full path:" + linkPath);
         return false;
     }
 

@@ -53,7 +53,7 @@ private:
 
     // First: COM stays initialised until every other member is gone.
     ComInitialization com_;
-    RecordFieldCursor cursor_;
+    RecordFieldCursor cursor_{false, true};
     const SetupContext& context_;
     UninstallLog& uninstallLog_;
     ErrorLog& errorLog_;

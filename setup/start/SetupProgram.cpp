@@ -23,6 +23,10 @@
 
 namespace {
 
+const char kNoProductNameText[] =
+    "This setup package names no product (ProductName in Setup.ini is empty).\n\n"
+    "Setup cannot install it.";
+
 void outOfMemory() {
     throw WinException("Out of memory");
 }
@@ -151,6 +155,12 @@ int runSetup(HINSTANCE instance, const std::vector<std::string>& arguments) {
         context->setVariable("SourceDir", *options.sourceDirectory);
     const CurrentContextScope current(*context);
 
+    // Without a name the product's uninstall registration would land on the
+    // shared Uninstall key itself: refused before anything changes.
+    if (context->getProductName().empty()) {
+        MessageBoxA(nullptr, kNoProductNameText, "Setup", MB_OK | MB_ICONERROR);
+        return -1;
+    }
     instanceLock.emplace(context->getProductName());
     if (!instanceLock->acquired()) {
         reportAlreadyRunning(*context);

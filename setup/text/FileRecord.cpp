@@ -5,7 +5,7 @@
 #include "setup/text/TextNumber.h"
 
 bool parseFileRecord(const std::string& record, FileRecord& file) {
-    RecordFieldCursor fields(true);
+    RecordFieldCursor fields(true, true);
     fields.first(record);
     std::string member, destination;
     if (!fields.next(member) || !fields.next(destination))
@@ -25,5 +25,5 @@ std::string withoutTrailingBackslash(const std::string& path, const LeadByteTest
 }
 
 std::string folderRecordPath(const std::string& record) {
-    return withoutTrailingBackslash(RecordFieldCursor(true).first(record));
+    return withoutTrailingBackslash(RecordFieldCursor(true, true).first(record));
 }

@@ -26,6 +26,12 @@ std::string RecordFieldCursor::take(std::string::size_type start) {
     }
     if (decodeCommas_)
         decodeCommaEscapes(field);
+    if (typedCommas_) {
+        for (char& c : field) {
+            if (c == kTypedComma)
+                c = ',';
+        }
+    }
     return field;
 }
 

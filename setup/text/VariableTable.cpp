@@ -1,6 +1,9 @@
 #include "setup/text/VariableTable.h"
 
+#include "setup/text/RecordFieldCursor.h"
 #include "setup/text/TextNumber.h"
+
+#include <algorithm>
 
 #include <vector>
 
@@ -63,6 +66,12 @@ void VariableTable::expand(std::string& text) const {
     expandLocked(text);
 }
 
+void VariableTable::expandMarkingCommas(std::string& text,
+                                        const std::set<std::string>& marked) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    expandLocked(text, &marked);
+}
+
 std::uint32_t VariableTable::getInt(const std::string& name, int base) {
     return parseUnsigned(get(name, true), base);
 }
@@ -94,7 +103,7 @@ FontDescription VariableTable::getFont(const std::string& name) {
 // Work is linear in the length of the result: the text still to scan is kept
 // reversed, so that taking bytes off its front and putting a value in front of
 // it never move the rest.
-void VariableTable::expandLocked(std::string& text) const {
+void VariableTable::expandLocked(std::string& text, const std::set<std::string>* marked) const {
     std::string pending(text.rbegin(), text.rend());
     std::string done;
     done.reserve(text.size());
@@ -122,7 +131,11 @@ void VariableTable::expandLocked(std::string& text) const {
             done.size() + close + value->second.size() > maxLength)
             break;
         pending.resize(close);
+        const std::size_t inserted = pending.size();
         pending.append(value->second.rbegin(), value->second.rend());
+        if (marked && marked->count(name))
+            std::replace(pending.begin() + static_cast<std::ptrdiff_t>(inserted), pending.end(),
+                         ',', kTypedComma);
         ++replacements;
     }
     done.append(pending.rbegin(), pending.rend());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 // A font as a variable describes it: "Face,Height,Weight,Italic,Underline,StrikeOut".
@@ -50,6 +51,10 @@ public:
     // Replaces, in place, every reference "%Name%" to a present name by the
     // name's value; see the definition for the exact scanning rule.
     void expand(std::string& text) const;
+    // expand, with every comma of the values of `marked` (as they are
+    // inserted) replaced by kTypedComma, for a record that is split at commas
+    // afterwards. References inside those values are expanded as usual.
+    void expandMarkingCommas(std::string& text, const std::set<std::string>& marked) const;
 
     // Typed reads of the expanded value (inserting a missing name as `get` does).
     std::uint32_t getInt(const std::string& name, int base);
@@ -57,7 +62,7 @@ public:
     FontDescription getFont(const std::string& name);
 
 private:
-    void expandLocked(std::string& text) const;
+    void expandLocked(std::string& text, const std::set<std::string>* marked = nullptr) const;
 
     mutable std::mutex lock_;
     std::map<std::string, std::string> values_;

@@ -3,6 +3,7 @@
 #include "setup/install/WizardCommands.h"
 #include "setup/install/files/InUseQuestion.h"
 #include "setup/system/Restart.h"
+#include "setup/text/FolderPath.h"
 #include "tests/config/PackageFolder.h"
 #include "tests/install/ArchiveWriter.h"
 #include "tests/install/InstallTestSupport.h"
@@ -361,7 +362,7 @@ TEST_F(InstallEngineTest, AFileThatRefusesAccessIsReportedInErrorLog) {
     EXPECT_TRUE(question.asked.empty());
     EXPECT_FALSE(restartPending());
     EXPECT_EQ(readFile(app_ + "\\error.log"),
-              "Access denied, file not replaced:" + app_ + "\\readme.txt\r\n");
+              "Destination is a folder, file not installed:" + app_ + "\\readme.txt\r\n");
     EXPECT_EQ(readFile(app_ + "\\data.bin"), std::string(40000, 'd'));
     const std::string log = readFile(app_ + "\\setup.log");
     EXPECT_NE(log.find("\r\n" + app_ + "\\error.log\r\n"), std::string::npos) << log;
@@ -478,6 +479,190 @@ TEST_F(InstallEngineTest, AFailedArchiveStillLogsAndEndsNormally) {
         context_.reset();
         removeTree(app_);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Answers the first file-in-use question with Cancel (replace at restart) and
+// every later one with Abort.
+class CancelThenAbortQuestion : public InUseQuestion {
+public:
+    Answer ask(const std::string&) override { return ++asked == 1 ? Cancel : Abort; }
+    int asked = 0;
+};
+
+// The commas of a typed folder, user name and program group stay inside their
+// field in every kind of record: nothing goes to the folder before the comma.
+TEST_F(InstallEngineTest, TypedCommasReachEveryKindOfRecordAsTyped) {
+    writePackage("EnableUninstaller=Yes\n",
+                 "[APPLICATION_FOLDERS]\n%AppDir%\\Data\n"
+                 "[APPLICATION_FILES]\nx,readme.txt,%AppDir%\\readme.txt,0,0,0\n"
+                 "[REGISTRY_ENTRIES]\nkey,HKCU," +
+                     testKey_ + "\nvalue,HKCU," + testKey_ +
+                     ",User,S,%UserName%\n"
+                     "value,HKCU," +
+                     testKey_ +
+                     ",Group,S,%OutputProgramGroup%\n"
+                     "[SHORTCUTS]\ns,%AppDir%\\Read me,%AppDir%\\readme.txt,,,0,1,%AppDir%\n"
+                     "[INI_FILES]\n%AppDir%\\app.ini,Options,User,%UserName%\n");
+    context_ = package_.load();
+    const std::string typed = app_ + ", Jones";
+    context_->setAppDir(typed);
+    context_->setVariable("UserName", "Lovelace, Ada");
+    context_->setOutputProgramGroup("Acme, Tools");
+
+    install();
+
+    EXPECT_EQ(command(), static_cast<WPARAM>(WZ_INSTALL_DONE));
+    EXPECT_TRUE(directoryExists(typed + "\\Data"));
+    EXPECT_EQ(readFile(typed + "\\readme.txt"), "read me");
+    EXPECT_FALSE(directoryExists(app_));
+    EXPECT_EQ(storedValue(HKEY_CURRENT_USER, testKey_, "User"), storedText("Lovelace, Ada"));
+    EXPECT_EQ(storedValue(HKEY_CURRENT_USER, testKey_, "Group"), storedText("Acme, Tools"));
+    EXPECT_TRUE(fileExists(typed + "\\Read me.lnk"));
+    char user[64] = {};
+    GetPrivateProfileStringA("Options", "User", "", user, sizeof user,
+                             (typed + "\\app.ini").c_str());
+    EXPECT_STREQ(user, "Lovelace, Ada");
+    EXPECT_FALSE(fileExists(typed + "\\error.log"));
+    const std::string log = readFile(typed + "\\setup.log");
+    EXPECT_NE(log.find("\r\n" + typed + "\\readme.txt\r\n"), std::string::npos) << log;
+}
+
+// A file record whose destination is a folder leaves the folder and what it
+// holds as they are, whatever its flags and overwrite mode: it is not moved
+// aside, not asked about, not scheduled for a restart, and not logged.
+TEST_F(InstallEngineTest, AFileRecordNeverReplacesAFolder) {
+    for (const char* flagsAndMode : {"0,0", "32,0", "0,1", "8,3"}) {
+        SCOPED_TRACE(flagsAndMode);
+        writePackage("EnableUninstaller=Yes\n",
+                     std::string("[APPLICATION_FILES]\nx,readme.txt,%AppDir%\\Tools,") +
+                         flagsAndMode + ",0\nx,data.bin,%AppDir%\\data.bin,0,0,0\n");
+        ASSERT_TRUE(CreateDirectoryA(app_.c_str(), nullptr) || directoryExists(app_));
+        ASSERT_TRUE(CreateDirectoryA((app_ + "\\Tools").c_str(), nullptr));
+        ASSERT_TRUE(writeFile(app_ + "\\Tools\\other.txt", "another product's"));
+        context_ = package_.load();
+        AbortingQuestion question;
+        PageWindow page;
+
+        installOn(page, &question);
+
+        EXPECT_TRUE(question.asked.empty());
+        EXPECT_FALSE(restartPending());
+        EXPECT_EQ(readFile(app_ + "\\Tools\\other.txt"), "another product's");
+        EXPECT_FALSE(fileExists(app_ + "\\Tools001"));
+        EXPECT_EQ(readFile(app_ + "\\error.log"),
+                  "Destination is a folder, file not installed:" + app_ + "\\Tools\r\n");
+        const std::string log = readFile(app_ + "\\setup.log");
+        EXPECT_EQ(log.find("Tools"), std::string::npos) << log;
+        EXPECT_NE(log.find(app_ + "\\data.bin"), std::string::npos) << log;
+        context_.reset();
+        DeleteFileA((app_ + "\\Tools\\other.txt").c_str());
+        RemoveDirectoryA((app_ + "\\Tools").c_str());
+        for (const char* name : {"error.log", "setup.log", "data.bin"})
+            DeleteFileA((app_ + "\\" + name).c_str());
+    }
+}
+
+// A destination that is still not a full path after expansion (a variable
+// written in the wrong case stays as written) fails in every kind of record
+// with an error.log line, creates nothing in the current folder and is never
+// logged; a bare INI file name still means the Windows folder.
+TEST_F(InstallEngineTest, ADestinationThatIsNotAFullPathFailsAndIsReported) {
+    writePackage("EnableUninstaller=Yes\n",
+                 "[APPLICATION_FOLDERS]\n%AppDIR%\\Data\n"
+                 "[APPLICATION_FILES]\nx,readme.txt,%AppDIR%\\readme.txt,0,0,0\n"
+                 "x,data.bin,data.bin,0,0,0\n"
+                 "[SHORTCUTS]\ns,%AppDIR%\\Readme,%AppDir%\\readme.txt,,,0,1,\n"
+                 "[INI_FILES]\n%AppDIR%\\app.ini,Options,Mode,Full\n");
+    context_ = package_.load();
+
+    install();
+
+    EXPECT_EQ(command(), static_cast<WPARAM>(WZ_INSTALL_DONE));
+    EXPECT_EQ(readFile(app_ + "\\error.log"),
+              "Folder is not a full path:%AppDIR%\\Data\r\n"
+              "Destination is not a full path:%AppDIR%\\readme.txt\r\n"
+              "Destination is not a full path:data.bin\r\n"
+              "Shortcut path is not a full path:%AppDIR%\\Readme\r\n"
+              "INI file is not a full path:%AppDIR%\\app.ini\r\n");
+    // The package folder is the current folder.
+    EXPECT_FALSE(directoryExists(package_.file("%AppDIR%")));
+    EXPECT_FALSE(fileExists(package_.file("data.bin")));
+    EXPECT_FALSE(fileExists(package_.file("Readme.lnk")));
+    const std::string log = readFile(app_ + "\\setup.log");
+    EXPECT_EQ(log.find("%AppDIR%"), std::string::npos) << log;
+    EXPECT_EQ(log.find("\r\ndata.bin"), std::string::npos) << log;
+}
+
+// A run that cannot succeed is refused before it changes anything: no product
+// name (the registration would land on the Uninstall key itself), and an
+// application folder that is relative or too long for the package's files.
+TEST_F(InstallEngineTest, ARunWithoutAProductNameOrAWorkableFolderIsRefused) {
+    const struct {
+        const char* productName; // null: the test's own
+        std::string appDir;      // empty: the test's own
+        const char* failure;
+    } cases[] = {
+        {"", "", "The package names no product (ProductName is empty): nothing was installed"},
+        {nullptr, "Tool", "The folder must be a full path"},
+        {nullptr, std::string(), "The path is too long"},
+        {nullptr, "C:\\Tools<Old>", "A folder name cannot contain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        writePackage("EnableUninstaller=Yes\n",
+                     "[APPLICATION_FOLDERS]\n%AppDir%\n[APPLICATION_FILES]\n"
+                     "x,readme.txt,%AppDir%\\Sub Folder\\readme.txt,0,0,0\n"
+                     "[REGISTRY_ENTRIES]\nkey,HKCU," +
+                         testKey_ + "\n");
+        context_ = package_.load();
+        if (c.productName)
+            context_->setVariable("ProductName", c.productName);
+        // Long enough for the folder, not for the file below it.
+        const std::string tooLong = "C:\\" + std::string(kLongestFolderPath - 3 - 10, 'x');
+        context_->setAppDir(c.appDir.empty() ? (c.productName ? app_ : tooLong) : c.appDir);
+        PageWindow page;
+
+        const std::string failure = installOn(page);
+
+        EXPECT_EQ(failure.find(c.failure), 0u) << failure;
+        EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, testKey_));
+        EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, uninstallKey + product_));
+        EXPECT_FALSE(storedValue(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName").present);
+        EXPECT_FALSE(directoryExists(app_));
+        EXPECT_FALSE(directoryExists(tooLong));
+        EXPECT_FALSE(fileExists(probeOutput_));
+        context_.reset();
+    }
+}
+
+// An aborted run that already handed a file to replacement at restart asks
+// for the restart, as a completed run does.
+TEST_F(InstallEngineTest, AnAbortedRunWithAFileWaitingForARestartAsksForIt) {
+    writePackage("EnableUninstaller=Yes\n", "[APPLICATION_FOLDERS]\n%AppDir%\n"
+                                            "[APPLICATION_FILES]\n"
+                                            "x,readme.txt,%AppDir%\\first.txt,32,0,0\n"
+                                            "x,readme.txt,%AppDir%\\second.txt,32,0,0\n");
+    CreateDirectoryA(app_.c_str(), nullptr);
+    ASSERT_TRUE(writeFile(app_ + "\\first.txt", "old"));
+    ASSERT_TRUE(writeFile(app_ + "\\second.txt", "old"));
+    const HANDLE first = CreateFileA((app_ + "\\first.txt").c_str(), GENERIC_READ, 0, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+    const HANDLE second = CreateFileA((app_ + "\\second.txt").c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    context_ = package_.load();
+    CancelThenAbortQuestion question;
+
+    install(&question);
+    CloseHandle(first);
+    CloseHandle(second);
+
+    EXPECT_EQ(command(), static_cast<WPARAM>(WZ_INSTALL_ABORTED));
+    EXPECT_EQ(question.asked, 2);
+    EXPECT_TRUE(restartPending());
 }
 
 } // namespace

@@ -229,22 +229,21 @@ TEST_F(ShortcutRecordTest, ADirectoryThatCannotBeMadeGivesTwoMessages) {
     EXPECT_EQ(log.entries("APPFILES"), Texts{folder / "setup.log"});
 }
 
-TEST_F(ShortcutRecordTest, NamesWithoutFolderOrWithoutNameAreSavedAsGiven) {
-    // No backslash: no folder, the link lands in the current directory (the
-    // test's own; Wine keeps a folder that a link was saved into by a relative
-    // name busy, so the scratch folder is not used for this).
+TEST_F(ShortcutRecordTest, NamesWithoutAFullPathAreRefusedWithoutANameAreSaved) {
+    // No full path: it would land in whatever the current directory is.
     const std::string bare = uniqueName("Bare");
-    EXPECT_TRUE(handler->process("s," + bare + ",%AppDir%\\app.exe"));
-    EXPECT_TRUE(fileExists(bare + ".lnk"));
-    DeleteFileA((bare + ".lnk").c_str());
+    EXPECT_FALSE(handler->process("s," + bare + ",%AppDir%\\app.exe"));
+    EXPECT_FALSE(handler->process("s,%APPDIR%\\Link,%AppDir%\\app.exe"));
+    EXPECT_FALSE(fileExists(bare + ".lnk"));
+    EXPECT_EQ(errors.messages(), (Texts{"Shortcut path is not a full path:" + bare,
+                                        "Shortcut path is not a full path:%APPDIR%\\Link"}));
 
     // A trailing backslash leaves an empty name: the file is ".lnk".
     EXPECT_TRUE(handler->process("s," + folder.path() + "\\Dir\\,%AppDir%\\app.exe"));
     EXPECT_TRUE(fileExists(folder / "Dir\\.lnk"));
 
     EXPECT_EQ(log.entries("APPFOLDERS"), Texts{folder / "Dir"});
-    EXPECT_EQ(log.entries("APPFILES"),
-              (Texts{folder / "setup.log", bare + ".lnk", folder / "Dir\\.lnk"}));
+    EXPECT_EQ(log.entries("APPFILES"), (Texts{folder / "setup.log", folder / "Dir\\.lnk"}));
 }
 
 TEST_F(ShortcutRecordTest, ALinkWithoutTargetIsSavedOrReportedNeverBoth) {
@@ -294,16 +293,14 @@ TEST_F(ShortcutRecordTest, AnyBytesInARecordAreHandled) {
 
     // Any bytes as target and arguments: the link is made all the same.
     EXPECT_TRUE(handler->process("s," + folder.path() + "\\Noise," + noise));
-    // Control characters in the name: the shell refuses to save.
+    // No full path, however long: nothing is made.
     EXPECT_FALSE(handler->process("i," + noise));
-    // A folder far too long to make, and then a path too long to save.
     EXPECT_FALSE(handler->process("s," + backslashes));
     EXPECT_FALSE(handler->process("w," + longName + ",http://example.com/"));
 
-    EXPECT_EQ(errors.messages(), (Texts{"can't save shortcut:" + noiseName + ".url",
-                                        "can't make dir for shortcut:" + backslashes.substr(1),
-                                        "can't save shortcut:" + backslashes + ".lnk",
-                                        "can't save shortcut:" + longName + ".url"}));
+    EXPECT_EQ(errors.messages(), (Texts{"Shortcut path is not a full path:" + noiseName,
+                                        "Shortcut path is not a full path:" + backslashes,
+                                        "Shortcut path is not a full path:" + longName}));
     EXPECT_TRUE(log.entries("APPFOLDERS").empty());
     EXPECT_EQ(log.entries("APPFILES"), (Texts{folder / "setup.log", folder / "Noise.lnk"}));
     EXPECT_TRUE(fileExists(folder / "Noise.lnk"));

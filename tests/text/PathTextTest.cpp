@@ -1,3 +1,4 @@
+#include "setup/text/FolderPath.h"
 #include "setup/text/PathText.h"
 #include "tests/text/LeadByteTables.h"
 
@@ -172,6 +173,76 @@ TEST(LeadByteTest, StepsByCharacters) {
         EXPECT_EQ(lead_bytes::chinese().isLead(b), b >= 0x81 && b <= 0xFE);
         EXPECT_FALSE(LeadByteTest().isLead(b));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(FolderPath, TheRootOfAFullPath) {
+    const struct {
+        const char* path;
+        const char* root;
+    } cases[] = {
+        {"C:\\Program Files\\Tool", "C:\\"},
+        {"d:\\", "d:\\"},
+        {"\\\\server\\share", "\\\\server\\share\\"},
+        {"\\\\server\\share\\Apps\\Tool", "\\\\server\\share\\"},
+        {"Tool", ""},
+        {"%AppDIR%\\readme.txt", ""},
+        {"\\Tool", ""},
+        {"C:Tool", ""},
+        {"1:\\Tool", ""},
+        {"\\\\server", ""},
+        {"\\\\server\\", ""},
+        {"\\\\\\share", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pathRoot(c.path, LeadByteTest()), c.root) << c.path;
+        EXPECT_EQ(isFullPath(c.path, LeadByteTest()), *c.root != '\0') << c.path;
+    }
+}
+
+TEST(FolderPath, WhatAFolderMustBeToHoldThePackage) {
+    const std::string longest = "C:\\" + std::string(kLongestFolderPath - 3, 'a');
+    const struct {
+        std::string path;
+        FolderRoom room;
+        FolderProblem problem;
+    } cases[] = {
+        {"C:\\Program Files\\Smith, Jones\\Tool", {}, FolderProblem::None},
+        {"\\\\server\\share\\Tool\\", {}, FolderProblem::None},
+        {"", {}, FolderProblem::Empty},
+        {"Tool", {}, FolderProblem::NotFullPath},
+        {"\\Tool", {}, FolderProblem::NotFullPath},
+        {"C:\\Tools:Old", {}, FolderProblem::BadCharacter},
+        {"C:\\Tool?", {}, FolderProblem::BadCharacter},
+        {"C:\\A/B", {}, FolderProblem::BadCharacter},
+        {"C:\\A|B", {}, FolderProblem::BadCharacter},
+        {"C:\\A\tB", {}, FolderProblem::BadCharacter},
+        {"\\\\ser*ver\\share\\Tool", {}, FolderProblem::BadCharacter},
+        // The longest folder, then with room for the files below it.
+        {longest, {0, 0}, FolderProblem::None},
+        {longest + "\\", {0, 0}, FolderProblem::None},
+        {longest + "a", {0, 0}, FolderProblem::TooLong},
+        // By default a name of 8 and 3 characters must fit below the folder.
+        {longest.substr(0, kLongestFilePath - 13), {}, FolderProblem::None},
+        {longest, {}, FolderProblem::TooLong},
+        {"C:\\" + std::string(kLongestFilePath - 3 - 19, 'a'), {20, 0}, FolderProblem::TooLong},
+        {"C:\\" + std::string(kLongestFolderPath - 3 - 20, 'a'), {12, 20}, FolderProblem::None},
+        {"C:\\" + std::string(320, 'a'), {}, FolderProblem::TooLong},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(checkFolderPath(c.path, c.room, LeadByteTest()), c.problem) << c.path;
+}
+
+TEST(FolderPath, ASecondByteIsNoForbiddenCharacter) {
+    LeadByteTest leads;
+    leads.setLead(0x81);
+    // 0x81 0x7C is one character, whose second byte looks like '|'.
+    const std::string path = "C:\\\x81|\\Tool";
+    EXPECT_EQ(checkFolderPath(path, FolderRoom(), leads), FolderProblem::None);
+    EXPECT_EQ(checkFolderPath(path, FolderRoom(), LeadByteTest()), FolderProblem::BadCharacter);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "setup/text/RecordFieldCursor.h"
+#include "setup/text/VariableTable.h"
 #include "tests/text/CommaEscapeReference.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,32 @@ TEST(RecordFieldCursor, HandlesAnyBytes) {
     while (cursor.next(field))
         joined += "," + field;
     EXPECT_EQ(joined, record);
+}
+
+} // namespace
+
+namespace {
+
+// The commas of what a person typed stay inside their field in records of
+// every kind, decoding "&comma;" or not; a comma of any other value still
+// separates fields, as authors write records that rely on it.
+TEST(RecordFieldCursor, TypedCommasStayInTheirField) {
+    VariableTable variables;
+    variables.set("AppDir", "C:\\Smith, Jones\\%Leaf%");
+    variables.set("Leaf", "Tool");
+    variables.set("UserName", "Lovelace, Ada");
+    variables.set("Fields", "one,two");
+    std::string record = "%AppDir%\\app.ini,%UserName%,%Fields%,a&comma;b";
+    variables.expandMarkingCommas(record, {"AppDir", "UserName"});
+
+    for (bool decode : {false, true}) {
+        RecordFieldCursor cursor(decode, true);
+        EXPECT_EQ(cursor.first(record), "C:\\Smith, Jones\\Tool\\app.ini");
+        EXPECT_EQ(cursor.next(), "Lovelace, Ada");
+        EXPECT_EQ(cursor.next(), "one");
+        EXPECT_EQ(cursor.next(), "two");
+        EXPECT_EQ(cursor.next(), decode ? "a,b" : "a&comma;b");
+    }
 }
 
 } // namespace

@@ -265,9 +265,10 @@ TEST(WizardPages, TheFreeSpaceFollowsTheTypedFolder) {
     };
     const Case cases[] = {
         {"100", nullptr, true},
-        {"4000000000000", nullptr, false}, // more than this machine has
-        {"100", "Q:\\Nowhere", false},     // no such drive: no room known
-        {"0", "Q:\\Nowhere", true},        // nothing required: no sizes shown
+        {"4000000000000", nullptr, false},   // more than this machine has
+        {"100", "Q:\\Nowhere", false},       // no such drive: no room known
+        {"0", "Q:\\Nowhere", true},          // nothing required: no sizes shown
+        {"100", "C:\\Not\\Made\\Yet", true}, // the drive's room, not the folder's
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.required) + " " + (c.folder ? c.folder : "default"));
@@ -278,7 +279,8 @@ TEST(WizardPages, TheFreeSpaceFollowsTheTypedFolder) {
         ASSERT_NE(target, nullptr);
         if (c.folder)
             setItemText(target, 1005, c.folder);
-        Sleep(200);
+        // The free space is asked once typing has paused.
+        Sleep(1000);
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(target, 1003)) != FALSE, c.nextEnabled);
         EXPECT_EQ(IsWindowVisible(GetDlgItem(target, 1038)) != FALSE,
                   std::string(c.required) != "0");
@@ -370,6 +372,75 @@ TEST(WizardPages, AFailedInstallationIsReportedAndNothingIsStarted) {
     EXPECT_EQ(setup.exitCode(), 0u);
     EXPECT_EQ(FindWindowA("#32770", "English Done"), nullptr);
     EXPECT_FALSE(fileExists(package.folder / "Default Tool\\tool.txt"));
+}
+
+} // namespace
+
+namespace {
+
+// The message box a page opened over itself (it has the page's caption).
+HWND messageOver(HWND page, const char* caption) {
+    for (int i = 0; i < 200; ++i) {
+        for (HWND box = FindWindowExA(nullptr, nullptr, "#32770", caption); box != nullptr;
+             box = FindWindowExA(nullptr, box, "#32770", caption)) {
+            if (box != page && GetWindow(box, GW_OWNER) == page)
+                return box;
+        }
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+// What the box says: its static texts, joined.
+std::string messageText(HWND box) {
+    std::string text;
+    for (const std::string& line : testing_support::staticTexts(box))
+        text += line;
+    return text;
+}
+
+// Next refuses, with a message that says why, a folder or group that could not
+// be made: the language file's text where it has one, else the built-in one.
+// The page stays, and the value is kept once it is mended.
+TEST(WizardPages, FoldersThatCannotBeMadeAreRefusedWithAMessage) {
+    Package package("", "TargetDirectoryDialog=Yes\nProgramGroupDialog=Yes\n");
+    // Only the first section of a name counts: the text goes into the page's own.
+    std::string language = languageFile("English");
+    language.insert(language.find("[PROGRAM_GROUP_DIALOG]"), "Error_TooLong=Far too long.\n");
+    testing_support::writeTextFile(package.folder / "English.dat", language);
+    SetupRun setup(package.path());
+    const struct {
+        const char* caption;
+        std::string typed;
+        const char* message;
+    } cases[] = {
+        {"English Target", "Tool", "The folder must be a full path"},
+        {"English Target", "C:\\Tools|Old", "A folder name cannot contain"},
+        {"English Target", "C:\\" + std::string(300, 'a'), "Far too long."},
+        {"English Group", "Acme: Tools", "A program folder name cannot contain"},
+        {"English Group", std::string(300, 'g'), "The program folder name is too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        HWND dialog = page(c.caption);
+        ASSERT_NE(dialog, nullptr);
+        setItemText(dialog, 1005, c.typed);
+        pressButton(dialog, 1003);
+        HWND box = messageOver(dialog, c.caption);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(messageText(box).find(c.message), 0u) << messageText(box);
+        pressButton(box, IDOK);
+        ASSERT_TRUE(testing_support::waitUntilGone(box));
+        EXPECT_TRUE(IsWindow(dialog));
+        // Mended after the last refusal of its page: the page goes on.
+        if (&c == &cases[2] || &c == &cases[4]) {
+            setItemText(dialog, 1005, &c == &cases[2] ? package.target : "Acme, Tools");
+            pressButton(dialog, 1003);
+            EXPECT_TRUE(testing_support::waitUntilGone(dialog));
+        }
+    }
+    EXPECT_EQ(setup.exitCode(60000), 0u);
+    EXPECT_EQ(readFile(package.target + "\\tool.txt"), "the tool");
 }
 
 } // namespace

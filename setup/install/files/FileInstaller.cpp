@@ -1,6 +1,7 @@
 #include "setup/install/files/FileInstaller.h"
 
 #include "setup/errors/FileException.h"
+#include "setup/log/ErrorLog.h"
 #include "setup/log/UninstallLog.h"
 #include "setup/platform/DirectoryChain.h"
 #include "setup/platform/FileVersionInfo.h"
@@ -10,6 +11,7 @@
 #include "setup/system/ReplaceAtRestart.h"
 #include "setup/system/SharedDll.h"
 #include "setup/text/FileRecord.h"
+#include "setup/text/FolderPath.h"
 #include "setup/text/PathText.h"
 #include "setup/thread/OwnedHandle.h"
 
@@ -75,7 +77,8 @@ bool acceptsEqual(int mode) {
 FileInstaller::FileInstaller(UninstallLog& log, ErrorLog& errors, HWND statusText, HWND itemBar,
                              SetupContext& context, InUseQuestion* question,
                              const std::string& archiveName)
-    : log_(log), statusText_(statusText), archive_(itemBar), copier_(context, errors, question) {
+    : log_(log), errors_(errors), statusText_(statusText), archive_(itemBar),
+      copier_(context, errors, question) {
     if (!archive_.open(archiveName))
         throw FileException(archiveName, FileException::NotFound);
 }
@@ -84,6 +87,17 @@ bool FileInstaller::process(const std::string& record) {
     FileRecord file;
     if (!parseFileRecord(record, file))
         return false;
+    // A relative destination would land wherever the current folder is, and
+    // the uninstaller cannot read a log that names it.
+    if (!isFullPath(file.destination)) {
+        errors_.add("Destination is not a full path:" + file.destination);
+        return false;
+    }
+    // A file record never moves, replaces or schedules anything over a folder.
+    if (isDirectory(file.destination)) {
+        errors_.add("Destination is a folder, file not installed:" + file.destination);
+        return false;
+    }
     showStatus(statusText_, file.destination.c_str());
 
     // Of the levels the walk creates only the directory itself is recorded.
@@ -191,6 +205,10 @@ bool FileInstaller::copyIntoPlace(const std::string& temporary, const std::strin
 
 bool FileInstaller::createFolders(const std::string& record) {
     const std::string path = folderRecordPath(record);
+    if (!isFullPath(path)) {
+        errors_.add("Folder is not a full path:" + path);
+        return false;
+    }
     // Every level the walk creates is recorded, so that the uninstaller
     // removes it.
     createDirectoryChain(path, directoryWalkStart(path), [this](const std::string& level) {

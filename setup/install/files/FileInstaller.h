@@ -23,8 +23,10 @@ class UninstallLog;
 // current file class.
 //
 // A record that cannot be carried out is passed over without a report, except
-// for an installed file that can be replaced neither now nor at restart: that
-// is reported to the error log.
+// for these, which the error log names: a destination (of a file or a folder)
+// that is not a full path, a file whose destination is a folder, and an
+// installed file that can be replaced neither now nor at restart. None of them
+// is recorded in the uninstall log.
 class FileInstaller : public RecordHandler {
 public:
     // Opens the archive (the relative name setup.zip unless another is given)
@@ -63,6 +65,7 @@ private:
     bool copyIntoPlace(const std::string& temporary, const std::string& destination, int flags);
 
     UninstallLog& log_;
+    ErrorLog& errors_;
     HWND statusText_;
     SetupArchive archive_;
     LockedFileCopier copier_;

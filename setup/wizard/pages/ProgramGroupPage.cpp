@@ -1,11 +1,13 @@
 #include "setup/wizard/pages/ProgramGroupPage.h"
 
+#include "setup/config/FolderMessages.h"
 #include "setup/config/FolderVariables.h"
 #include "setup/config/SetupContext.h"
 #include "setup/install/WizardCommands.h"
 #include "setup/platform/PathExists.h"
 #include "setup/text/PathText.h"
 #include "setup/wizard/framework/Controls.h"
+#include "setup/wizard/framework/FailureCapture.h"
 #include "setup/wizard/resources/Resources.h"
 
 #include <shlobj.h>
@@ -17,9 +19,6 @@ const ControlText kTexts[] = {
     {IDC_TEXT3, "ProgmanText3"},   {IDC_BACK, "ProgmanBack"},   {IDC_NEXT, "ProgmanNext"},
     {IDC_CANCEL, "ProgmanCancel"},
 };
-
-// The longest group name a shortcut folder path can still hold.
-constexpr std::size_t kLongestGroup = MAX_PATH - 1;
 
 // The names of a folder's entries, closed on every way out.
 class FolderEntries {
@@ -69,6 +68,28 @@ void ProgramGroupPage::listProgramFolders() {
     });
 }
 
+// An empty field keeps the page without a word; a group that cannot be a
+// folder of the Start menu keeps it with a message that says why.
+void ProgramGroupPage::next() {
+    const std::string group = controlText(control(IDC_EDIT));
+    if (group.empty()) {
+        MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    const FolderProblem problem = checkProgramGroup(shellFolder(CSIDL_PROGRAMS), group);
+    if (problem != FolderProblem::None) {
+        const std::string message =
+            folderProblemMessage(context(), FolderKind::ProgramGroup, problem);
+        const std::string caption = context().getVariable("ProgmanTitle", true);
+        MessageBoxA(dialog(), message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+        rethrowCapturedFailure();
+        SetFocus(control(IDC_EDIT));
+        return;
+    }
+    context().setOutputProgramGroup(group);
+    end(WZ_NEXT);
+}
+
 bool ProgramGroupPage::onCommand(int id, int notification) {
     switch (id) {
     case IDC_LIST:
@@ -76,13 +97,7 @@ bool ProgramGroupPage::onCommand(int id, int notification) {
             setControlText(control(IDC_EDIT), selectedListText(control(IDC_LIST)));
         return true;
     case IDC_NEXT: {
-        const std::string group = controlText(control(IDC_EDIT));
-        if (group.empty() || group.size() > kLongestGroup) {
-            MessageBeep(MB_ICONWARNING);
-            return true;
-        }
-        context().setOutputProgramGroup(group);
-        end(WZ_NEXT);
+        next();
         return true;
     }
     case IDC_BACK:

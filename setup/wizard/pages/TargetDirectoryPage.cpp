@@ -1,8 +1,12 @@
 #include "setup/wizard/pages/TargetDirectoryPage.h"
 
+#include "setup/config/FolderMessages.h"
 #include "setup/config/SetupContext.h"
 #include "setup/install/WizardCommands.h"
+#include "setup/platform/PathExists.h"
+#include "setup/text/FolderPath.h"
 #include "setup/text/PathText.h"
+#include "setup/wizard/framework/FailureCapture.h"
 #include "setup/wizard/framework/Controls.h"
 #include "setup/wizard/framework/FolderBrowser.h"
 #include "setup/wizard/resources/Resources.h"
@@ -18,13 +22,33 @@ const ControlText kTexts[] = {
 
 const int kSpaceControls[] = {IDC_TEXT5, IDC_REQUIRED_SPACE, IDC_TEXT7, IDC_FREE_SPACE};
 
-// The longest folder path a program can create files in.
-constexpr std::size_t kLongestPath = MAX_PATH - 1;
+// The free space follows the typed text once typing has paused this long,
+// so that a slow drive (an unreachable network drive) is not asked at every
+// keystroke.
+constexpr UINT kFreeSpacePauseMs = 400;
+constexpr UINT_PTR kFreeSpaceTimer = 1;
 
 } // namespace
 
+std::string freeSpaceFolder(const std::string& path) {
+    const std::string root = pathRoot(path);
+    if (!root.empty())
+        return root;
+    // Not a full path: the nearest folder of it that exists, if any.
+    std::string folder = path;
+    while (!folder.empty() && !isDirectory(folder)) {
+        const std::string::size_type separator = lastSeparator(folder);
+        if (separator == std::string::npos)
+            return std::string();
+        folder.erase(separator);
+    }
+    return folder;
+}
+
 std::uint64_t freeKilobytes(const std::string& path) {
-    const std::string root = path.size() >= 2 && path[1] == ':' ? path.substr(0, 1) + ":\\" : path;
+    const std::string root = freeSpaceFolder(path);
+    if (root.empty())
+        return 0;
     using GetDiskFreeSpaceEx =
         BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
@@ -66,21 +90,13 @@ bool TargetDirectoryPage::onCommand(int id, int notification) {
     switch (id) {
     case IDC_EDIT:
         if (notification == EN_CHANGE)
-            updateFreeSpace();
+            freeSpaceTextChanged();
         return false;
     case IDC_BROWSE:
         browse();
         return true;
     case IDC_NEXT: {
-        const std::string path = controlText(control(IDC_EDIT));
-        // An empty field keeps the page; so does a path no folder can have,
-        // rather than one cut short into another path.
-        if (path.empty() || path.size() > kLongestPath) {
-            MessageBeep(MB_ICONWARNING);
-            return true;
-        }
-        context().setAppDir(path);
-        end(WZ_NEXT);
+        next();
         return true;
     }
     case IDC_BACK:
@@ -98,18 +114,63 @@ void TargetDirectoryPage::browse() {
     if (folder.empty())
         return;
     folder = joinPath(folder, context().getVariable("DefaultDirectoryName", true));
-    if (folder.size() > kLongestPath) {
+    setControlText(control(IDC_EDIT), folder);
+    updateFreeSpace();
+}
+
+// An empty field keeps the page without a word; a folder that cannot be made
+// or cannot hold the package keeps it with a message that says why.
+void TargetDirectoryPage::next() {
+    const std::string path = controlText(control(IDC_EDIT));
+    if (path.empty()) {
         MessageBeep(MB_ICONWARNING);
         return;
     }
-    setControlText(control(IDC_EDIT), folder);
+    const FolderProblem problem = checkApplicationFolder(context(), path);
+    if (problem != FolderProblem::None) {
+        const std::string message =
+            folderProblemMessage(context(), FolderKind::Application, problem);
+        const std::string caption = context().getVariable("TargetDirTitle", true);
+        MessageBoxA(dialog(), message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+        rethrowCapturedFailure();
+        SetFocus(control(IDC_EDIT));
+        return;
+    }
+    // Typing may have changed the drive since the last answer.
+    if (requiredKilobytes_ != 0 && freeSpaceFolder(path) != freeSpaceAskedOf_) {
+        updateFreeSpace();
+        if (!IsWindowEnabled(control(IDC_NEXT)))
+            return;
+    }
+    context().setAppDir(path);
+    end(WZ_NEXT);
+}
+
+void TargetDirectoryPage::freeSpaceTextChanged() {
+    if (requiredKilobytes_ == 0)
+        return;
+    // The same drive or share has the same free space: nothing to ask.
+    if (freeSpaceFolder(controlText(control(IDC_EDIT))) == freeSpaceAskedOf_) {
+        KillTimer(dialog(), kFreeSpaceTimer);
+        return;
+    }
+    SetTimer(dialog(), kFreeSpaceTimer, kFreeSpacePauseMs, nullptr);
+}
+
+void TargetDirectoryPage::onTimer(UINT_PTR timerId) {
+    if (timerId != kFreeSpaceTimer)
+        return;
+    KillTimer(dialog(), kFreeSpaceTimer);
     updateFreeSpace();
 }
 
 void TargetDirectoryPage::updateFreeSpace() {
     if (requiredKilobytes_ == 0)
         return;
-    const std::uint64_t available = freeKilobytes(controlText(control(IDC_EDIT)));
+    KillTimer(dialog(), kFreeSpaceTimer);
+    const std::string path = controlText(control(IDC_EDIT));
+    freeSpaceAskedOf_ = freeSpaceFolder(path);
+    const std::uint64_t available = freeKilobytes(path);
     enableControl(control(IDC_NEXT), available >= requiredKilobytes_);
     setControlText(control(IDC_FREE_SPACE), kilobyteText(available));
 }
