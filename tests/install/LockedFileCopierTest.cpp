@@ -234,6 +234,26 @@ TEST_F(LockedFileCopierTest, FileThatCannotBeMovedIsReplacedAtRestartByACopyBesi
     EXPECT_EQ(readFile(source_), "new bytes") << "the source is the caller's to remove";
 }
 
+// A destination that refuses access (here a folder in its place; on Windows
+// also a file the system protects) cannot be helped by a question, a retry or
+// a restart: the copier reports it and leaves it as it was.
+TEST_F(LockedFileCopierTest, AccessDeniedIsReportedNeitherAskedNorScheduled) {
+    ASSERT_TRUE(DeleteFileA(destination_.c_str()));
+    ASSERT_TRUE(CreateDirectoryA(destination_.c_str(), nullptr));
+    const StoredValue before = storedValue(HKEY_LOCAL_MACHINE, sessionManagerKey, pendingValue);
+    ScriptedQuestion question({InUseQuestion::Retry});
+    LockedFileCopier copier(context_, errors_, &question);
+
+    EXPECT_EQ(copier.copy(source_, destination_, 32), Result::Failed);
+
+    EXPECT_TRUE(question.asked.empty());
+    EXPECT_FALSE(copier.restartNeeded());
+    EXPECT_EQ(errors_.messages(),
+              std::vector<std::string>{"Access denied, file not replaced:" + destination_});
+    EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, sessionManagerKey, pendingValue), before);
+    EXPECT_TRUE(testing_support::directoryExists(destination_));
+}
+
 TEST_F(LockedFileCopierTest, RetryAfterTheProgramLetGoCopies) {
     ScriptedQuestion question({InUseQuestion::Retry});
     LockedFileCopier copier(context_, errors_, &question);
@@ -679,10 +699,9 @@ TEST_F(InstallerInUseTest, FileInUseWaitsForARestartOnlyWhenOneIsScheduled) {
     }
 }
 
-// A destination that refuses access (here a folder in its place; on Windows
-// also a file the system protects) cannot be helped by a question, a retry or
-// a restart: it is reported, and the record installs nothing.
-TEST_F(InstallerInUseTest, AccessDeniedIsReportedNeitherAskedNorScheduled) {
+// A folder in the file's place is no file in use: it is reported before any
+// copy is tried, nothing is asked or scheduled, and the folder stays.
+TEST_F(InstallerInUseTest, AFolderInTheFilesPlaceIsReportedNeitherAskedNorScheduled) {
     ASSERT_TRUE(DeleteFileA(destination_.c_str()));
     ASSERT_TRUE(CreateDirectoryA(destination_.c_str(), nullptr));
     ASSERT_TRUE(writeFile(destination_ + "\\kept.txt", "kept"));
@@ -694,8 +713,9 @@ TEST_F(InstallerInUseTest, AccessDeniedIsReportedNeitherAskedNorScheduled) {
 
     EXPECT_TRUE(question.asked.empty());
     EXPECT_FALSE(files->restartNeeded());
-    EXPECT_EQ(errors_->messages(),
-              std::vector<std::string>{"Access denied, file not replaced:" + destination_});
+    EXPECT_EQ(
+        errors_->messages(),
+        std::vector<std::string>{"Destination is a folder, file not installed:" + destination_});
     EXPECT_FALSE(logged("APPFILES"));
     EXPECT_FALSE(logged("REGDLLS"));
     EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, sessionManagerKey, pendingValue), before);
