@@ -87,6 +87,18 @@ std::string::size_type pendingDeletion(const std::string& path) {
     return pending.find(path + std::string(2, '\0'));
 }
 
+// The final window of an interactive removal captioned `title`: the progress
+// window has the same caption, the final one has a button. Null after 20 s.
+HWND waitForFinalWindow(const std::string& title) {
+    const DWORD start = GetTickCount();
+    HWND window = nullptr;
+    do {
+        window = waitForWindow("#32770", title.c_str());
+    } while ((window == nullptr || GetDlgItem(window, IDOK) == nullptr) &&
+             GetTickCount() - start < 20000 && (Sleep(20), true));
+    return window != nullptr && GetDlgItem(window, IDOK) != nullptr ? window : nullptr;
+}
+
 // Each test installs into a scratch folder of its own under product names and
 // registry keys that carry its name and process; what an uninstallation
 // leaves is removed at the end.
@@ -260,12 +272,7 @@ TEST_F(UninstallFlowTest, ASharedDllGoesWithTheLastProductThatCountsIt) {
     EXPECT_NE(question[0].find(sharedDll()), std::string::npos) << question[0];
     clickButton(window, IDYES);
 
-    // The progress window has the same caption; the final one has a button.
-    const DWORD start = GetTickCount();
-    do {
-        window = waitForWindow("#32770", title.c_str());
-    } while ((window == nullptr || GetDlgItem(window, IDOK) == nullptr) &&
-             GetTickCount() - start < 20000 && (Sleep(20), true));
+    window = waitForFinalWindow(title);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(staticTexts(window), std::vector<std::string>{"All gone: " + secondProduct + "."});
     clickButton(window, IDOK);
@@ -335,12 +342,7 @@ TEST_F(UninstallFlowTest, LibrariesPlantedBesideItOrInTheTemporaryFolderAreNotLo
     EXPECT_NE(window, nullptr);
     if (window != nullptr) {
         clickButton(window, IDYES);
-        // The progress window has the same caption; the final one has a button.
-        const DWORD start = GetTickCount();
-        do {
-            window = waitForWindow("#32770", title.c_str());
-        } while ((window == nullptr || GetDlgItem(window, IDOK) == nullptr) &&
-                 GetTickCount() - start < 20000 && (Sleep(20), true));
+        window = waitForFinalWindow(title);
         EXPECT_NE(window, nullptr);
         if (window != nullptr)
             clickButton(window, IDOK);
