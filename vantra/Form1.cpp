@@ -129,11 +129,9 @@ void Form1::onPaint() {
         } else {
             // The form is laid out for a 96 DPI screen and grows with the
             // screen's scale; the picture is resampled to match.
-            const int previousMode = SetStretchBltMode(dc, HALFTONE);
-            SetBrushOrgEx(dc, 0, 0, nullptr);
+            const ResampledStretching resampled(dc);
             StretchBlt(dc, 0, 0, scaledForDpi(image1Width, dpi_), scaledForDpi(image1Height, dpi_),
                        source.get(), 0, 0, image1Width, image1Height, SRCCOPY);
-            SetStretchBltMode(dc, previousMode);
         }
     } else {
         RECT client;

@@ -19,3 +19,15 @@ int scaledForDpi(int pixels, int dpi) {
 int scaledForScreen(int pixels) {
     return scaledForDpi(pixels, screenDpi());
 }
+
+ResampledStretching::ResampledStretching(HDC dc)
+    : dc_(dc), previousMode_(SetStretchBltMode(dc, HALFTONE)) {
+    // HALFTONE needs the brush origin set after the mode.
+    SetBrushOrgEx(dc_, 0, 0, &previousOrigin_);
+}
+
+ResampledStretching::~ResampledStretching() {
+    SetBrushOrgEx(dc_, previousOrigin_.x, previousOrigin_.y, nullptr);
+    if (previousMode_ != 0)
+        SetStretchBltMode(dc_, previousMode_);
+}

@@ -1,5 +1,6 @@
 #include "setup/wizard/framework/Picture.h"
 
+#include "setup/platform/ScreenDpi.h"
 #include "setup/thread/OwnedHandle.h"
 #include "setup/wizard/framework/Gdi.h"
 
@@ -85,14 +86,7 @@ void drawPicture(IPicture* picture, HDC dc, const RECT& bounds) {
     OLE_YSIZE_HIMETRIC height = 0;
     picture->get_Width(&width);
     picture->get_Height(&height);
-    // A picture shown larger or smaller than its pixels is resampled, not
-    // thinned out or doubled line by line.
-    const int previousMode = SetStretchBltMode(dc, HALFTONE);
-    POINT previousOrigin = {};
-    SetBrushOrgEx(dc, 0, 0, &previousOrigin);
+    const ResampledStretching resampled(dc);
     picture->Render(dc, bounds.left, bounds.top, bounds.right - bounds.left,
                     bounds.bottom - bounds.top, 0, height, width, -height, &bounds);
-    SetBrushOrgEx(dc, previousOrigin.x, previousOrigin.y, nullptr);
-    if (previousMode != 0)
-        SetStretchBltMode(dc, previousMode);
 }

@@ -59,12 +59,9 @@ bool SidePicture::paintProgramBitmap() {
     PaintCycle paint(control_);
     MemoryDeviceContext source(paint.get());
     SelectedObject selected(source.get(), programBitmap_);
-    const int previousMode = SetStretchBltMode(paint.get(), HALFTONE);
-    SetBrushOrgEx(paint.get(), 0, 0, nullptr);
+    const ResampledStretching resampled(paint.get());
     StretchBlt(paint.get(), 0, 0, client.right, client.bottom, source.get(), 0, 0,
                description.bmWidth, description.bmHeight, SRCCOPY);
-    if (previousMode != 0)
-        SetStretchBltMode(paint.get(), previousMode);
     return true;
 }
 
