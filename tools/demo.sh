@@ -148,11 +148,19 @@ echo "uninstall.exe ended with $status"
 for i in $(seq 1 50); do [ -d "$app" ] || break; sleep 0.2; done
 if [ -d "$app" ]; then
   echo "left in $target:"; (cd "$app" && find . -printf '  %P\n' | sed '/^  $/d')
-else
-  echo "$target is gone"
+  fail "the application folder is still there"
 fi
-"$WINE" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantra' \
-  </dev/null >/dev/null 2>&1 && fail "the product is still registered for removal"
+echo "$target is gone"
+for key in 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantra' \
+           'HKLM\Software\Korvel' 'HKCU\Software\Korvel'; do
+  "$WINE" reg query "$key" </dev/null >/dev/null 2>&1 && fail "$key is still there"
+  echo "$key is gone"
+done
+# What the removal keeps on purpose: a system file, and without questions the
+# shared DLL that no product counts any more.
+for file in 'C:\Program Files\Common Files\Korvel\vantrafx.dll' 'C:\windows\system32\vantrafx.dll'; do
+  if [ -f "$(linux_path "$file")" ]; then echo "kept on purpose: $file"; fi
+done
 [ "$status" -eq 0 ] || [ "$status" -eq 3 ] || fail "uninstall.exe reported $status"
 
 if [ -z "${DEMO_DISPLAY:-}" ]; then

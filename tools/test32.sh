@@ -192,6 +192,7 @@ PY
   check "setup.log names the folder, the files, the key, the shared and the system file" \
     python3 -c 'import sys; log = sys.stdin.read(); sys.exit(not all(t in log for t in sys.argv[1:]))' \
     'C:\Acme Emu\Data' 'C:\Acme Emu\readme.txt' 'C:\Acme Emu\kept.dll' 'Software\Acme\Emu' \
+    'C:\Acme Emu\acme.ini' $'HKLM,Software\\Acme\\Emu\nHKLM,Software\\Acme\n' \
     "[SHAREDFILES]"$'\n'"$shared" "[STDFILES]"$'\n''C:\windows\system32\acmesys.dll' <<<"$log"
   if [ $check_failures -ne 0 ]; then echo "setup.log as decoded:"; echo "$log" | sed 's/^/  /'; fi
   return $check_failures
@@ -200,7 +201,8 @@ PY
 # 3. The installation removed by the i686 uninstall.exe, silently: it ends
 # with 3, as the shared file that nobody counts any more stays (only a person
 # may let it go); its copy in the temporary folder removes uninstall.exe after
-# it. The system file stays by design, the INI file is not in the log.
+# it. The system file stays by design; the INI file and the key's parent,
+# which the installation created, go.
 silent_removal() {
   local app common shared status=0
   app=$(linux_path 'C:\Acme Emu')
@@ -220,8 +222,9 @@ silent_removal() {
   for file in readme.txt replaced.dll kept.dll setup.log Data; do
     check "$file removed" test ! -e "$app/$file"
   done
-  check "INI file, not in the log, stays" test -f "$app/acme.ini"
+  check "INI file the installation created removed" test ! -e "$app/acme.ini"
   check "HKLM\Software\Acme\Emu removed (32-bit view)" reg_key_missing 32 'HKLM\Software\Acme\Emu'
+  check "its parent HKLM\Software\Acme removed (32-bit view)" reg_key_missing 32 'HKLM\Software\Acme'
   check "uninstall registration removed (32-bit view)" \
     reg_key_missing 32 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Acme Emu'
   check "shared count gone from the 32-bit view" test -z "$(reg_data 32 "$shared_dlls" "$shared")"

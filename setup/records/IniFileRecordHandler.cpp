@@ -1,13 +1,31 @@
 #include "setup/records/IniFileRecordHandler.h"
 
 #include "setup/log/ErrorLog.h"
+#include "setup/log/UninstallLog.h"
+#include "setup/platform/PathExists.h"
 #include "setup/text/FolderPath.h"
 #include "setup/text/PathText.h"
 
 #include <windows.h>
 
-IniFileRecordHandler::IniFileRecordHandler(UninstallLog&, ErrorLog& errorLog)
-    : errorLog_(errorLog) {}
+namespace {
+
+// Whether `folder` is the Windows folder or the system folder, where a bare
+// file name lands and where the uninstaller takes no application file from.
+bool isWindowsFolder(const std::string& folder) {
+    char windows[MAX_PATH] = {};
+    char system[MAX_PATH] = {};
+    const UINT windowsLength = GetWindowsDirectoryA(windows, MAX_PATH);
+    const UINT systemLength = GetSystemDirectoryA(system, MAX_PATH);
+    return (windowsLength > 0 && windowsLength < MAX_PATH &&
+            lstrcmpiA(folder.c_str(), windows) == 0) ||
+           (systemLength > 0 && systemLength < MAX_PATH && lstrcmpiA(folder.c_str(), system) == 0);
+}
+
+} // namespace
+
+IniFileRecordHandler::IniFileRecordHandler(UninstallLog& uninstallLog, ErrorLog& errorLog)
+    : uninstallLog_(uninstallLog), errorLog_(errorLog) {}
 
 bool IniFileRecordHandler::process(const std::string& record) {
     const std::string file = cursor_.first(record);
@@ -23,7 +41,12 @@ bool IniFileRecordHandler::process(const std::string& record) {
         errorLog_.add("INI file is not a full path:" + file);
         return false;
     }
+    const bool loggable = isFullPath(file) && !isWindowsFolder(splitPath(file).directory);
+    const bool existed = !loggable || exists(file);
     // Never null pointers: a null key or value would delete entries instead.
-    return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) !=
-           FALSE;
+    if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()))
+        return false;
+    if (!existed && exists(file))
+        uninstallLog_.addEntryAs(UninstallLog::ApplicationFiles, UninstallLog::InstalledFile, file);
+    return true;
 }

@@ -17,8 +17,9 @@ class UninstallLog;
 // existing key. The name "(Default)" or an empty name is the key's default
 // value. Only the first character of <type> counts, in either case: 's' a
 // string, 'd' a hexadecimal DWORD, 'b' hexadecimal bytes separated by blanks.
-// Created keys and set values are recorded in the uninstall log; problems go
-// to the error log and end the record.
+// Set values, and every level of a key that a key record created, are
+// recorded in the uninstall log; problems go to the error log and end the
+// record.
 class RegistryRecordHandler : public RecordHandler {
 public:
     enum LogMode {

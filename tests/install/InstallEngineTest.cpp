@@ -202,8 +202,8 @@ TEST_F(InstallEngineTest, InstallsEverySectionLogsItAndRegistersTheUninstaller) 
               storedText("\"" + app_ + "\\uninstall.exe\""));
 
     EXPECT_EQ(readFile(app_ + "\\setup.log"),
-              header() + "[SHAREDFILES]\r\n[STDFILES]\r\n[APPFILES]\r\n" + app_ +
-                  "\\Links\\Readme.lnk\r\n" + app_ + "\\Data\\data.bin\r\n" + app_ +
+              header() + "[SHAREDFILES]\r\n[STDFILES]\r\n[APPFILES]\r\n" + app_ + "\\app.ini\r\n" +
+                  app_ + "\\Links\\Readme.lnk\r\n" + app_ + "\\Data\\data.bin\r\n" + app_ +
                   "\\readme.txt\r\n" + app_ + "\\setup.log\r\n[APPFOLDERS]\r\n" + app_ +
                   "\\Links\r\n[APPDIR]\r\n" + app_ + "\\Data\r\n" + app_ +
                   "\r\n[REGVALUES]\r\nHKLM," + registration + ",UninstallString\r\nHKLM," +

@@ -54,9 +54,21 @@ TEST_F(IniFileRecordTest, WritesOneEntryPerRecord) {
                               "Escaped=a&comma;b\r\n"
                               "[Other]\r\n"
                               "Path=C:\\App\\data\r\n");
-    // Nothing is reported, nothing is recorded for removal.
+    // Nothing is reported; the file the first record created is recorded
+    // for removal, once.
     EXPECT_TRUE(errors.messages().empty());
-    EXPECT_EQ(log.entries("APPFILES"), std::vector<std::string>{folder / "setup.log"});
+    EXPECT_EQ(log.entries("APPFILES"), (std::vector<std::string>{folder / "setup.log", file}));
+}
+
+TEST_F(IniFileRecordTest, AFileThatWasThereBeforeIsNotRecordedForRemoval) {
+    const std::string existing = folder / "existing.ini";
+    writeFile(existing, "[Options]\r\nOwn=1\r\n");
+    log.setFileClass(UninstallLog::SystemFiles);
+    EXPECT_TRUE(handler.process(existing + ",Options,Lang,en"));
+    EXPECT_TRUE(handler.process(file + ",Options,Lang,en"));
+    // A new file is an application file whatever class the run is at.
+    EXPECT_EQ(log.entries("APPFILES"), (std::vector<std::string>{folder / "setup.log", file}));
+    EXPECT_TRUE(log.entries("STDFILES").empty());
 }
 
 TEST_F(IniFileRecordTest, AnEmptyFileFieldWritesNothing) {
@@ -82,6 +94,8 @@ TEST_F(IniFileRecordTest, ABareFileNameLandsInTheWindowsDirectory) {
     EXPECT_TRUE(handler.process(name + ",Options,Lang,en"));
     EXPECT_EQ(profileValue(path, "Options", "Lang"), "en");
     EXPECT_TRUE(fileExists(path));
+    // The uninstaller takes no application file from the Windows folder.
+    EXPECT_EQ(log.entries("APPFILES"), std::vector<std::string>{folder / "setup.log"});
     DeleteFileA(path.c_str());
 }
 

@@ -21,3 +21,4 @@ using testing_support::stored;
 using testing_support::storedValue;
 using testing_support::StoredValue;
 using testing_support::uniqueName;
+using testing_support::writeFile;

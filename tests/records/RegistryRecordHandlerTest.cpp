@@ -43,7 +43,7 @@ TEST(RegistryRoot, OnlyTheFourShortNamesAreRoots) {
         EXPECT_EQ(rootKey(name), nullptr) << "'" << name << "'";
 }
 
-TEST_F(RegistryRecordTest, KeyRecordsCreateUnderEachRootAndLogOnlyTheNamedKey) {
+TEST_F(RegistryRecordTest, KeyRecordsCreateUnderEachRootAndLogEveryLevelTheyCreate) {
     const struct {
         HKEY root;
         std::string record;
@@ -60,9 +60,42 @@ TEST_F(RegistryRecordTest, KeyRecordsCreateUnderEachRootAndLogOnlyTheNamedKey) {
         EXPECT_TRUE(keyExists(c.root, c.subkey)) << c.record;
     }
     EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, key + "\\A"));
+    // Parents first; "Software" and the other roots' existing levels are not
+    // the installation's.
     EXPECT_EQ(log.entries("REGENTRY"),
-              (Texts{cases[0].entry, cases[1].entry, cases[2].entry, cases[3].entry}));
+              (Texts{"HKCU," + key, "HKCU," + key + "\\A", cases[0].entry, cases[1].entry,
+                     cases[2].entry, "HKU,.DEFAULT\\" + key, cases[3].entry}));
     EXPECT_TRUE(errors.messages().empty());
+}
+
+TEST_F(RegistryRecordTest, TheLogListsCreatedLevelsDeepestFirstAndNoParentThatExisted) {
+    ASSERT_TRUE(handler.process("key,HKCU," + key + "\\A"));
+    ASSERT_TRUE(handler.process("key,HKCU," + key + "\\A\\B\\C"));
+    // The uninstall registration never records a parent it did not name.
+    handler.setLogMode(RegistryRecordHandler::Always);
+    ASSERT_TRUE(handler.process("key,HKCU," + key + "\\R\\S"));
+    handler.setLogMode(RegistryRecordHandler::Normal);
+    log.write();
+
+    const std::string text = readFile(folder / "setup.log");
+    const std::string expected = "[REGENTRY]\r\n"
+                                 "HKCU," +
+                                 key +
+                                 "\\R\\S\r\n"
+                                 "HKCU," +
+                                 key +
+                                 "\\A\\B\\C\r\n"
+                                 "HKCU," +
+                                 key +
+                                 "\\A\\B\r\n"
+                                 "HKCU," +
+                                 key +
+                                 "\\A\r\n"
+                                 "HKCU," +
+                                 key +
+                                 "\r\n"
+                                 "[REGDLLS]";
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
 }
 
 TEST_F(RegistryRecordTest, AnExistingKeyIsLoggedOnlyInAlwaysMode) {
