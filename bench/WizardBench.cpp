@@ -1,8 +1,12 @@
 // How long setup.exe takes from its process start to its first page on
 // screen (splash off, the backdrop on, a warm Wine prefix), against a minimal
-// program that shows one dialog from a template; and what an unattended
-// installation of 500 small files costs per record beyond the 50 ms the
-// progress display gives every record. Prints 'name value unit' lines.
+// program that shows one dialog from a template, both started by turns; and
+// what an unattended installation of 500 small files costs per record beyond
+// the 50 ms the progress display gives every record, beside the same
+// installation by the installation driver alone and the mean pause this
+// machine's timer gives at the time. Prints 'name value unit' lines.
+#include "setup/config/SetupContext.h"
+#include "setup/install/InstallEngine.h"
 #include "tests/install/ArchiveWriter.h"
 
 #include <windows.h>
@@ -70,19 +74,54 @@ double timeToDialog(const std::string& program, const std::string& folder, const
     return elapsed;
 }
 
-double median(const std::string& program, const std::string& folder, const char* caption) {
-    timeToDialog(program, folder, caption); // warms the prefix and the file cache
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i)
-        times.push_back(timeToDialog(program, folder, caption));
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+struct Repeated {
+    double median;
+    double best;
+};
+
+// Starts the two programs by turns, so that a change of the machine's load
+// falls on both alike, after one start of each that warms the prefix and the
+// file cache.
+void timeByTurns(const std::string& first, const std::string& second, const std::string& folder,
+                 const char* firstCaption, const char* secondCaption, Repeated& firstTimes,
+                 Repeated& secondTimes) {
+    timeToDialog(first, folder, firstCaption);
+    timeToDialog(second, folder, secondCaption);
+    std::vector<double> a;
+    std::vector<double> b;
+    for (int i = 0; i < kRuns; ++i) {
+        a.push_back(timeToDialog(first, folder, firstCaption));
+        b.push_back(timeToDialog(second, folder, secondCaption));
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    firstTimes = {a[a.size() / 2], a.front()};
+    secondTimes = {b[b.size() / 2], b.front()};
 }
 
-// An unattended installation of `files` small files from start to end, in
-// milliseconds per record beyond the progress display's 50 ms.
-double installOverheadPerRecord(const std::string& folder, const std::string& setup, int files) {
+void removeTree(const std::string& path) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = found.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                removeTree(path + "\\" + name);
+            else
+                DeleteFileA((path + "\\" + name).c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+// A package of `files` small files that setup.exe installs unattended into
+// its folder's "Installed"; returns the package's folder.
+std::string writeInstallPackage(const std::string& folder, const std::string& setup, int files) {
     const std::string package = folder + "\\install_package";
+    removeTree(package);
     CreateDirectoryA(package.c_str(), nullptr);
     std::string records = "[APPLICATION_FOLDERS]\r\n%AppDir%\r\n[APPLICATION_FILES]\r\n";
     ArchiveWriter archive(package + "\\setup.zip");
@@ -101,7 +140,13 @@ double installOverheadPerRecord(const std::string& folder, const std::string& se
                   records);
     writeFile(package + "\\English.dat", "[STRINGS]\r\n1=Setup\r\n");
     CopyFileA(setup.c_str(), (package + "\\setup.exe").c_str(), FALSE);
+    return package;
+}
 
+// Milliseconds of an unattended setup.exe run of the package, from its start
+// to its end, into an empty target folder.
+double timeSetupInstall(const std::string& package) {
+    removeTree(package + "\\Installed");
     std::string commandLine = "\"" + package + "\\setup.exe\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
@@ -114,8 +159,29 @@ double installOverheadPerRecord(const std::string& folder, const std::string& se
     const double elapsed = now() - start;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    const int recordCount = files + 1;
-    return (elapsed - 50.0 * recordCount) / recordCount;
+    return elapsed;
+}
+
+// Milliseconds of the same installation by the installation driver alone, in
+// this process, without windows: the same records and the same pause.
+double timeEngineInstall(const std::string& package) {
+    removeTree(package + "\\Installed");
+    SetCurrentDirectoryA(package.c_str());
+    SetupContext context(package);
+    const double start = now();
+    InstallEngine engine(nullptr, context, nullptr, nullptr, nullptr);
+    engine.start();
+    engine.wait(INFINITE);
+    return now() - start;
+}
+
+// The mean of `count` pauses of the progress display's 50 ms, as this
+// machine's timer gives them now.
+double meanPause(int count) {
+    const double start = now();
+    for (int i = 0; i < count; ++i)
+        Sleep(50);
+    return (now() - start) / count;
 }
 
 } // namespace
@@ -135,14 +201,28 @@ int main() {
     const std::string setup = package + "\\setup.exe";
     CopyFileA((programDirectory() + "\\..\\setup.exe").c_str(), setup.c_str(), FALSE);
 
-    const double firstPage = median(setup, package, "Welcome");
-    const double baseline =
-        median(programDirectory() + "\\baseline_dialog.exe", package, "Baseline");
-    std::printf("wizard.first_page_ms %.1f ms\n", firstPage);
-    std::printf("wizard.baseline_dialog_ms %.1f ms\n", baseline);
+    Repeated firstPage;
+    Repeated baseline;
+    timeByTurns(setup, programDirectory() + "\\baseline_dialog.exe", package, "Welcome", "Baseline",
+                firstPage, baseline);
+    std::printf("wizard.first_page_ms %.1f ms\n", firstPage.median);
+    std::printf("wizard.baseline_dialog_ms %.1f ms\n", baseline.median);
+    std::printf("wizard.first_page_best_ms %.1f ms\n", firstPage.best);
+    std::printf("wizard.baseline_dialog_best_ms %.1f ms\n", baseline.best);
     std::printf("wizard.first_page_vs_baseline %.2f ratio\n",
-                baseline > 0 ? firstPage / baseline : -1.0);
+                baseline.best > 0 ? firstPage.best / baseline.best : -1.0);
+
+    const int files = 500;
+    const int records = files + 1;
+    const std::string installPackage = writeInstallPackage(current, setup, files);
+    const double pause = meanPause(20);
+    const double engine = timeEngineInstall(installPackage);
+    const double wizard = timeSetupInstall(installPackage);
+    SetCurrentDirectoryA(current);
+    std::printf("wizard.pause_mean_ms %.2f ms\n", pause);
     std::printf("wizard.install_overhead_ms_per_record %.2f ms\n",
-                installOverheadPerRecord(current, setup, 500));
+                (wizard - 50.0 * records) / records);
+    std::printf("wizard.install_engine_ms_per_record %.2f ms\n", engine / records);
+    std::printf("wizard.install_vs_engine %.3f ratio\n", engine > 0 ? wizard / engine : -1.0);
     return 0;
 }

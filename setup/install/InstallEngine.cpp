@@ -8,6 +8,7 @@
 #include "setup/log/ErrorLog.h"
 #include "setup/log/UninstallLog.h"
 #include "setup/platform/DirectoryChain.h"
+#include "setup/platform/PostedBar.h"
 #include "setup/platform/StatusText.h"
 #include "setup/records/FileTypeRecordHandler.h"
 #include "setup/records/IniFileRecordHandler.h"
@@ -21,6 +22,8 @@
 
 #include <commctrl.h>
 
+#include <cmath>
+
 namespace {
 
 // Every section the run counts for the overall bar.
@@ -32,8 +35,26 @@ const char* const countedSections[] = {
 
 const char* const uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
-// How long every record is shown on the bars, also in an imitation run.
+// How long every record is shown on the bars, also in an imitation run: the
+// time runs from the start of the record's work, which is done within it.
 const DWORD recordPauseMs = 50;
+
+// A steady clock in milliseconds, finer than the system's tick.
+double milliseconds() {
+    LARGE_INTEGER counter;
+    LARGE_INTEGER frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Waits until the record shown since `shownSince` has been on the bars for
+// recordPauseMs; a record whose work took longer is not held back further.
+void pauseFrom(double shownSince) {
+    const double left = recordPauseMs - (milliseconds() - shownSince);
+    if (left >= 1)
+        thread::sleep(static_cast<DWORD>(std::ceil(left)));
+}
 
 const char noAppDirText[] = "No installation folder is set: nothing was installed";
 const char noProductNameText[] =
@@ -149,8 +170,8 @@ bool InstallEngine::install() {
     int total = 0;
     for (const char* section : countedSections)
         total += context_.configLineCount(section);
-    SendMessageA(overallBar_, PBM_SETRANGE32, 0, total);
-    SendMessageA(overallBar_, PBM_SETSTEP, 1, 0);
+    postToBar(overallBar_, PBM_SETRANGE32, 0, total);
+    postToBar(overallBar_, PBM_SETSTEP, 1, 0);
     showStatus(statusText_, "");
 
     imitation_ = context_.getFlagVariable("Imitation");
@@ -237,10 +258,11 @@ bool InstallEngine::runSection(const char* section, RecordHandler& handler) {
     // The bar starts every section from its beginning: a new range alone keeps
     // the position the previous section (or extraction) left, and a bar
     // stepped past its end wraps round to the start.
-    SendMessageA(itemBar_, PBM_SETRANGE32, 0, count);
-    SendMessageA(itemBar_, PBM_SETPOS, 0, 0);
-    SendMessageA(itemBar_, PBM_SETSTEP, 1, 0);
+    postToBar(itemBar_, PBM_SETRANGE32, 0, count);
+    postToBar(itemBar_, PBM_SETPOS, 0, 0);
+    postToBar(itemBar_, PBM_SETSTEP, 1, 0);
     for (int index = 0; index < count; ++index) {
+        const double shownSince = milliseconds();
         std::string record;
         if (!imitation_ && context_.configLine(section, index, record)) {
             if (skipped(section, record))
@@ -253,7 +275,7 @@ bool InstallEngine::runSection(const char* section, RecordHandler& handler) {
         if (context_.abortRequested())
             return false;
         // A record that cannot be read is shown like any other.
-        thread::sleep(recordPauseMs);
+        pauseFrom(shownSince);
         step();
     }
     return !context_.abortRequested();
@@ -297,8 +319,8 @@ void InstallEngine::registerUninstaller(RecordHandler& registry) {
 }
 
 void InstallEngine::step() {
-    SendMessageA(overallBar_, PBM_STEPIT, 0, 0);
-    SendMessageA(itemBar_, PBM_STEPIT, 0, 0);
+    postToBar(overallBar_, PBM_STEPIT, 0, 0);
+    postToBar(itemBar_, PBM_STEPIT, 0, 0);
 }
 
 void InstallEngine::post(int command) {

@@ -18,16 +18,20 @@ class SetupContext;
 // program and finally posts WZ_INSTALL_DONE or WZ_INSTALL_ABORTED (as
 // WM_COMMAND, lParam 0) to the page window.
 //
-// With the variable Imitation set the run goes through every motion of the
-// progress display, 50 ms per record, and changes nothing.
+// Every record is shown on the bars for 50 ms from the start of its work, so
+// that a person can follow them; the work is done within that time. With the
+// variable Imitation set the run goes through every motion of the progress
+// display, 50 ms per record, and changes nothing.
 //
 // No exception leaves the thread: a failure skips the rest of the run, still
 // writes the uninstall log and ends as a normal run (WZ_INSTALL_DONE). A run
 // without an application folder (an empty AppDir) is refused the same way
 // before it changes anything: its logs would land in the current folder.
 //
-// The controls belong to the page; the driver only sends them messages, so
-// each update waits for the interface thread. Any of the windows may be null.
+// The controls belong to the page; the driver posts the bars their updates
+// and gives the status line its texts through showStatus, so that the run
+// never waits for the interface thread to draw. Any of the windows may be
+// null.
 class InstallEngine : public thread::Thread {
 public:
     // Nothing is owned. `question` is asked about files in use (null: files

@@ -1,5 +1,7 @@
 #include "setup/install/files/SetupArchive.h"
 
+#include "setup/platform/PostedBar.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -17,16 +19,16 @@ void SetupArchive::onProgress() {
     if (progressBar_ == nullptr)
         return;
     if (bytesWritten() == 0) {
-        SendMessageA(progressBar_, PBM_SETRANGE32, 0, barValue(memberSize(), memberSize()));
-        SendMessageA(progressBar_, PBM_SETSTEP, kChunkSize, 0);
-        SendMessageA(progressBar_, PBM_SETPOS, 0, 0);
+        postToBar(progressBar_, PBM_SETRANGE32, 0, barValue(memberSize(), memberSize()));
+        postToBar(progressBar_, PBM_SETSTEP, kChunkSize, 0);
+        postToBar(progressBar_, PBM_SETPOS, 0, 0);
         shownBytes_ = 0;
         return;
     }
     const std::uint64_t stride = memberSize() / kUpdatesPerMember;
     if (bytesWritten() - shownBytes_ < stride && bytesWritten() < memberSize())
         return;
-    SendMessageA(progressBar_, PBM_SETPOS,
-                 static_cast<WPARAM>(barValue(bytesWritten(), memberSize())), 0);
+    postToBar(progressBar_, PBM_SETPOS, static_cast<WPARAM>(barValue(bytesWritten(), memberSize())),
+              0);
     shownBytes_ = bytesWritten();
 }

@@ -2,6 +2,7 @@
 
 #include "setup/config/SetupContext.h"
 #include "setup/install/WizardCommands.h"
+#include "setup/platform/StatusText.h"
 #include "setup/wizard/framework/FailureCapture.h"
 #include "setup/wizard/framework/WizardPage.h"
 #include "setup/wizard/resources/Resources.h"
@@ -22,6 +23,9 @@ ProgressPage::~ProgressPage() {
 
 bool ProgressPage::onInitDialog() {
     setTexts(kTexts);
+    // The run names every record on the status line without waiting for it
+    // to be drawn.
+    takePostedStatus(control(IDC_STATUS));
     engine_ = std::make_unique<InstallEngine>(dialog(), context(), control(IDC_OVERALL_BAR),
                                               control(IDC_ITEM_BAR), control(IDC_STATUS),
                                               &inUseQuestion_);
