@@ -5,7 +5,6 @@
 #include "setup/install/ReinstallTest.h"
 #include "setup/platform/AnsiCodePage.h"
 #include "setup/platform/ComInitialization.h"
-#include "setup/platform/SystemLibrary.h"
 #include "setup/text/PathText.h"
 #include "setup/text/SetupCommandLine.h"
 #include "setup/thread/OwnedHandle.h"
@@ -14,8 +13,6 @@
 #include "setup/wizard/pages/ReinstallDialog.h"
 #include "setup/wizard/pages/SetupPages.h"
 #include "setup/wizard/windows/SetupWindow.h"
-
-#include <commctrl.h>
 
 #include <memory>
 #include <new>
@@ -142,10 +139,6 @@ int runSetup(HINSTANCE instance, const std::vector<std::string>& arguments) {
     ComInitialization com;
     if (com.result() != S_OK)
         throw WinException("Couldn't initialize COM");
-    initialiseCommonControls(ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES |
-                             ICC_TAB_CLASSES);
-    // The rich-edit controls of the licence and readme pages.
-    loadSystemLibrary("riched32.dll");
 
     context->setVariable("SourceDir", executableDirectory());
     const CommandLineOptions options = parseCommandLine(arguments);

@@ -3,6 +3,7 @@
 #include "setup/config/SetupContext.h"
 #include "setup/errors/WinException.h"
 #include "setup/install/WizardCommands.h"
+#include "setup/platform/SystemLibrary.h"
 #include "setup/system/ProgramStart.h"
 #include "setup/system/Restart.h"
 #include "setup/text/PathText.h"
@@ -14,10 +15,23 @@
 #include "setup/wizard/windows/SystemRequirements.h"
 #include "setup/wizard/windows/WizardSteps.h"
 
+#include <commctrl.h>
+
 #include <climits>
 #include <optional>
 
 namespace {
+
+// Loads the control libraries a page needs before its template is made into
+// a window; each is loaded once and stays for the run.
+void loadControls(WizardStep::Controls controls) {
+    static bool commonControls = false;
+    static bool richEdit = false;
+    if (controls == WizardStep::ProgressBars && !commonControls)
+        commonControls = initialiseCommonControls(ICC_PROGRESS_CLASS);
+    if (controls == WizardStep::RichEdit && !richEdit)
+        richEdit = loadSystemLibrary("riched32.dll") != nullptr;
+}
 
 constexpr UINT_PTR kSplashTimer = 1;
 // Language file texts of the restart question.
@@ -181,8 +195,10 @@ void SetupWindow::show(PageIndex page) {
     INT_PTR result = -1;
     if (factory)
         factory->setBackAllowed(context_.previousPage().has_value());
-    if (step != nullptr && factory)
+    if (step != nullptr && factory) {
+        loadControls(step->controls);
         result = runPageDialog(step->templateId, window(), *factory);
+    }
     // A page that could not be shown ends the run as Exit does, rather than
     // leaving a process without any window behind.
     post(result == -1 ? WZ_EXIT : static_cast<int>(result));

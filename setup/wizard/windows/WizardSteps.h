@@ -11,9 +11,15 @@ class SetupContext;
 // code that shows it. The numeric order of the show codes is not the order of
 // the steps.
 struct WizardStep {
+    // The control libraries a page's template needs beyond the system's own
+    // controls: loaded when the first page that needs them is shown, so that
+    // the start does not wait for them.
+    enum Controls { OwnControls = 0, ProgressBars = 1, RichEdit = 2 };
+
     PageIndex page;
     int templateId;
     int showCode;
+    Controls controls = OwnControls;
 };
 
 // The step of a page (Language to Finish), or null for None, Reserved and
