@@ -5,6 +5,7 @@
 #include "setup/errors/ExceptionReport.h"
 #include "setup/install/WizardCommands.h"
 #include "setup/install/files/FileInstaller.h"
+#include "setup/log/DiagnosticLog.h"
 #include "setup/log/ErrorLog.h"
 #include "setup/log/UninstallLog.h"
 #include "setup/platform/DirectoryChain.h"
@@ -31,9 +32,6 @@ const char* const countedSections[] = {
 };
 
 const char* const uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-
-// How long every record is shown on the bars, also in an imitation run.
-const DWORD recordPauseMs = 50;
 
 const char noAppDirText[] = "No installation folder is set: nothing was installed";
 const char noProductNameText[] =
@@ -105,6 +103,11 @@ void InstallEngine::run() {
     } catch (...) {
         failed("Unknown");
     }
+    if (!failure_.empty())
+        diagnosticLog().write("The installation failed: " + failure_);
+    else
+        diagnosticLog().write(completed ? "The installation is complete"
+                                        : "The installation was aborted");
     // Last: once the page has the command, the process may end at any time,
     // so nothing the run owns may be left to destroy.
     post(completed ? WZ_INSTALL_DONE : WZ_INSTALL_ABORTED);
@@ -158,10 +161,14 @@ bool InstallEngine::install() {
     // The icon choices are final once the installation starts.
     createDesktopIcon_ = context_.getFlagVariable("CreateDesktopIcon");
     createQuickLaunchIcon_ = context_.getFlagVariable("CreateQuickLaunchIcon");
+    createProgramGroup_ = !context_.getFlagVariable("NoIcons");
 
     UninstallLog& log = *context_.createUninstallLog(logDisabled);
     ErrorLog errors(context_.getAppDir(), log);
     FileInstaller files(log, errors, statusText_, itemBar_, context_, question_, archiveName_);
+    files.setDecisionReport([](const std::string& destination, const std::string& decision) {
+        diagnosticLog().write("    " + destination + ": " + decision);
+    });
     FolderInstaller folders(files);
     setRestartPending(false);
     const RestartOnScheduledFiles restartGuard(files);
@@ -234,6 +241,10 @@ bool InstallEngine::install() {
 
 bool InstallEngine::runSection(const char* section, RecordHandler& handler) {
     const int count = context_.configLineCount(section);
+    if (count > 0)
+        diagnosticLog().write(std::string("[") + section + "] " + std::to_string(count) +
+                              " records");
+    const DWORD sectionStart = GetTickCount();
     // The bar starts every section from its beginning: a new range alone keeps
     // the position the previous section (or extraction) left, and a bar
     // stepped past its end wraps round to the start.
@@ -243,24 +254,35 @@ bool InstallEngine::runSection(const char* section, RecordHandler& handler) {
     for (int index = 0; index < count; ++index) {
         std::string record;
         if (!imitation_ && context_.configLine(section, index, record)) {
-            if (skipped(section, record))
+            if (skipped(section, record)) {
+                diagnosticLog().write("  " + record + ": skipped, no such icon wanted");
                 continue;
+            }
             context_.expandRecord(record);
-            handler.process(record);
+            const bool done = handler.process(record);
+            diagnosticLog().write("  " + record + (done ? ": done" : ": not done"));
         }
         // Read for every record, also in an imitation run, where stop() is
         // the only way to end early: the records left take no pause.
         if (context_.abortRequested())
             return false;
         // A record that cannot be read is shown like any other.
-        thread::sleep(recordPauseMs);
+        if (recordPause_ > 0)
+            thread::sleep(recordPause_);
         step();
     }
+    if (count > 0)
+        diagnosticLog().write(std::string("[") + section + "] took " +
+                              std::to_string(GetTickCount() - sectionStart) + " ms");
     return !context_.abortRequested();
 }
 
 bool InstallEngine::skipped(const char* section, const std::string& record) {
     const std::string name = section;
+    if (!createProgramGroup_ && (name == "SHORTCUTS" || name == "SHORTCUT_FOLDERS") &&
+        (record.find("%AppSCFolder%") != std::string::npos ||
+         record.find("%CommonAppSCFolder%") != std::string::npos))
+        return true;
     if (name == "SHORTCUTS") {
         // The first two characters are the record's kind and its comma. A
         // record shorter than that holds neither name.

@@ -19,7 +19,11 @@ class SetupContext;
 // WM_COMMAND, lParam 0) to the page window.
 //
 // With the variable Imitation set the run goes through every motion of the
-// progress display, 50 ms per record, and changes nothing.
+// progress display, 50 ms per record, and changes nothing. With NoIcons set,
+// the shortcut records of the program group are left out.
+//
+// Every record, what became of it and the time of each section go to the
+// diagnostic log.
 //
 // No exception leaves the thread: a failure skips the rest of the run, still
 // writes the uninstall log and ends as a normal run (WZ_INSTALL_DONE). A run
@@ -42,6 +46,10 @@ public:
 
     // Lets the worker run, once (Thread::start).
     void start();
+
+    // How long each record stays on the bars; 50 ms unless set before start.
+    // Nobody watches a silent run, which sets 0.
+    void setRecordPause(DWORD milliseconds) { recordPause_ = milliseconds; }
 
     // Asks a started run to end at the next record through the context's
     // abortRequested flag and waits until the worker has ended. While it
@@ -94,6 +102,8 @@ private:
     bool imitation_ = false;
     bool createDesktopIcon_ = true;
     bool createQuickLaunchIcon_ = true;
+    bool createProgramGroup_ = true;
+    DWORD recordPause_ = 50;
     bool started_ = false;
     std::string failure_;
 };
