@@ -171,7 +171,6 @@ std::string applyDeploymentOptions(SetupContext& context, const CommandLineOptio
             return "the installation folder is too long for the package's files: " +
                    *options.targetDirectory;
         context.setAppDir(*options.targetDirectory);
-        context.setPageSlot(PageIndex::TargetDirectory, 0);
     }
     if (options.programGroup)
         context.setOutputProgramGroup(*options.programGroup);

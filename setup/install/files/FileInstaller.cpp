@@ -89,12 +89,17 @@ bool FileInstaller::process(const std::string& record) {
     if (!parseFileRecord(record, file))
         return false;
     decision_ = "skipped";
+    // Reports the decision on every way out of the record, an exception
+    // included, which goes on unchanged.
     const struct Reported {
         FileInstaller& installer;
         const std::string& destination;
         ~Reported() {
-            if (installer.report_)
-                installer.report_(destination, installer.decision_);
+            try {
+                if (installer.report_)
+                    installer.report_(destination, installer.decision_);
+            } catch (...) {
+            }
         }
     } reported{*this, file.destination};
     // A relative destination would land wherever the current folder is, and
