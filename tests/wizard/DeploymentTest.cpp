@@ -182,6 +182,53 @@ TEST(Deployment, AVerySilentInstallationTakesTheCommandLinesFolderGroupAndLog) {
     testing_support::removeTree(group);
 }
 
+// /NOICONS leaves the program group out and /LANG chooses the language; a
+// run that did not fail removes the log it was not asked to keep.
+TEST(Deployment, NoIconsAndTheLanguageFromTheCommandLine) {
+    Package package("SetupLanguages=English,Deutsch\n",
+                    "[SHORTCUT_FOLDERS]\n%AppSCFolder%\n"
+                    "[SHORTCUTS]\ns,%AppSCFolder%\\Acme Notes,%AppDir%\\new.txt,,,,1,%AppDir%\n"
+                    "s,%AppDir%\\Acme Notes,%AppDir%\\new.txt,,,,1,%AppDir%\n"
+                    "[REGISTRY_ENTRIES]\nkey,HKLM,Software\\AcmeDeploy\n"
+                    "value,HKLM,Software\\AcmeDeploy,Language,s,%DefaultSetupLanguage%\n");
+    testing_support::writeTextFile(package.folder / "Deutsch.dat", kEnglish);
+    {
+        ArchiveWriter archive(package.folder / "setup.zip");
+        archive.add("new.txt", "new", dosDateTime(2021, 1, 2, 3, 4, 6));
+        ASSERT_TRUE(archive.close());
+    }
+    const std::string target = package.folder / "Target";
+    const std::string group = programsFolder() + "\\Acme";
+    char temporary[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temporary);
+    const std::string logs = std::string(temporary) + "Setup-*.log";
+    const auto countLogs = [&logs] {
+        int count = 0;
+        WIN32_FIND_DATAA found;
+        const HANDLE search = FindFirstFileA(logs.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return 0;
+        do
+            ++count;
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+        return count;
+    };
+    const int logsBefore = countLogs();
+
+    EXPECT_EQ(
+        runUnseen(package.path(), {"-VERYSILENT", "/NOICONS", "/LANG=Deutsch", "/D=" + target}), 0);
+    EXPECT_TRUE(fileExists(target + "\\Acme Notes.lnk"));
+    EXPECT_FALSE(testing_support::directoryExists(group));
+    EXPECT_EQ(testing_support::storedValue(HKEY_LOCAL_MACHINE, "Software\\AcmeDeploy", "Language"),
+              testing_support::storedText("Deutsch"));
+    EXPECT_EQ(countLogs(), logsBefore);
+    testing_support::deleteKeyTree(HKEY_LOCAL_MACHINE, "Software\\AcmeDeploy");
+    testing_support::deleteKeyTree(HKEY_LOCAL_MACHINE,
+                                   "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+                                   "Acme Deploy");
+}
+
 // Runs that cannot install end without a window, with the code a deployment
 // tool reads and a log that says why; a refused command line changes nothing.
 TEST(Deployment, VerySilentFailuresEndWithTheirCodesAndExplainThemselves) {
