@@ -229,7 +229,8 @@ TEST(Deployment, NoIconsAndTheLanguageFromTheCommandLine) {
                                    "Acme Deploy");
 }
 
-// Runs that cannot install end without a window, with the code a deployment
+// Runs that cannot install, or find another setup of the product running,
+// end without a window, with the code a deployment
 // tool reads and a log that says why; a refused command line changes nothing.
 TEST(Deployment, VerySilentFailuresEndWithTheirCodesAndExplainThemselves) {
     Package package("", "[APPLICATION_FILES]\nx,new.txt,%AppDir%\\new.txt,0,0\n");
@@ -255,6 +256,17 @@ TEST(Deployment, VerySilentFailuresEndWithTheirCodesAndExplainThemselves) {
         ArchiveWriter archive(package.folder / "setup.zip");
         archive.add("new.txt", "new", dosDateTime(2021, 1, 2, 3, 4, 6));
         ASSERT_TRUE(archive.close());
+    }
+    {
+        // Another setup of the same product holds the product's lock.
+        const HANDLE lock =
+            CreateMutexA(nullptr, FALSE, "Global\\SetupEngine.Installation.Acme Deploy");
+        ASSERT_NE(lock, nullptr);
+        const std::string log = package.folder / "running.log";
+        EXPECT_EQ(runUnseen(package.path(), {"/VERYSILENT", "/LOG=" + log}), 1618);
+        CloseHandle(lock);
+        EXPECT_TRUE(contains(readFile(log), "Another setup of Acme Deploy is running"));
+        EXPECT_FALSE(fileExists(package.folder / "Default"));
     }
     const std::string tooLong = package.folder / std::string(240, 'a');
     const struct {
