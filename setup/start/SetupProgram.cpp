@@ -223,10 +223,13 @@ int silentExitCode(const SetupContext& context, bool noRestart) {
     return ExitInstalled;
 }
 
-int finishedRun(DeploymentRun& run, const SetupContext& context) {
+// The exit code once the installation is over: a silent run's by how it
+// ended, an interactive run's `code` as the wizard left it. A failed
+// installation keeps the diagnostic log.
+int finishedRun(DeploymentRun& run, const SetupContext& context, int code) {
     if (context.runOutcome() == SetupContext::RunOutcome::Failed)
         run.noteFailure();
-    return run.silent() ? silentExitCode(context, run.options().noRestart) : 0;
+    return run.silent() ? silentExitCode(context, run.options().noRestart) : code;
 }
 
 } // namespace
@@ -286,7 +289,7 @@ int runSetup(HINSTANCE instance, DeploymentRun& run) {
     if (options.quietness == Quietness::VerySilent) {
         context->runBeforeInstall();
         installWithoutWindows(*context);
-        return finishedRun(run, *context);
+        return finishedRun(run, *context, 0);
     }
 
     SetupWindow::registerClass();
@@ -300,8 +303,5 @@ int runSetup(HINSTANCE instance, DeploymentRun& run) {
     }
     context->runBeforeInstall();
     setupWindow.create();
-    const int code = runMessageLoop();
-    return run.silent() || context->runOutcome() == SetupContext::RunOutcome::Failed
-               ? finishedRun(run, *context)
-               : code;
+    return finishedRun(run, *context, runMessageLoop());
 }
