@@ -109,8 +109,8 @@ void DeploymentRun::writeHeader() {
 
 int DeploymentRun::finish(int code) {
     if (code == -1 && silent())
-        code = ExitFailed;
-    if (code == -1 || code == ExitFailed || code == ExitBadCommandLine)
+        code = deployment::Failed;
+    if (code == -1 || code == deployment::Failed || code == deployment::BadCommandLine)
         failed_ = true;
     DiagnosticLog& log = diagnosticLog();
     log.write("Exit code " + std::to_string(code));

@@ -29,8 +29,8 @@ public:
     void noteFailure() { failed_ = true; }
 
     // The process's exit code, from what the run returned: -1, a failure that
-    // reached the outer handler, becomes ExitFailed in a silent run. Writes
-    // the end of the log and keeps or deletes it.
+    // reached the outer handler, becomes deployment::Failed in a silent run.
+    // Writes the end of the log and keeps or deletes it.
     int finish(int code);
 
 private:

@@ -7,7 +7,7 @@
 
 // setup.exe: the whole run inside the one outer handler, which shows a failure
 // in a single message box (only logged when silent) and makes the exit code
-// -1 (ExitFailed when silent).
+// -1 (deployment::Failed when silent).
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // A drive without a disk (a card reader, an empty drive) answers with an
     // error instead of the system's "insert a disk" box.

@@ -140,7 +140,7 @@ int refuseCommandLine(const std::string& problem) {
                    "The command line is not understood: " + problem +
                        "\n\nsetup /? lists the switches.",
                    "Setup", MB_OK | MB_ICONERROR);
-    return ExitBadCommandLine;
+    return deployment::BadCommandLine;
 }
 
 // Whether `name` is one of the package's languages, as SetupLanguages lists them.
@@ -207,20 +207,20 @@ int silentExitCode(const SetupContext& context, bool noRestart) {
     case SetupContext::RunOutcome::Installed:
         break;
     case SetupContext::RunOutcome::Cancelled:
-        return ExitCancelled;
+        return deployment::Cancelled;
     case SetupContext::RunOutcome::NotRun:
     case SetupContext::RunOutcome::Failed:
-        return ExitFailed;
+        return deployment::Failed;
     }
     if (!restartPending())
-        return ExitInstalled;
+        return deployment::Installed;
     if (noRestart) {
         diagnosticLog().write("A restart is needed; /NORESTART leaves it to the user");
-        return ExitRestartNeeded;
+        return deployment::RestartNeeded;
     }
     diagnosticLog().write("Restarting Windows");
     restartComputer();
-    return ExitInstalled;
+    return deployment::Installed;
 }
 
 // The exit code once the installation is over: a silent run's by how it
@@ -283,7 +283,7 @@ int runSetup(HINSTANCE instance, DeploymentRun& run) {
     if (!instanceLock->acquired()) {
         diagnosticLog().write("Another setup of " + context->getProductName() + " is running");
         reportAlreadyRunning(*context);
-        return run.silent() ? ExitAlreadyRunning : 0;
+        return run.silent() ? deployment::AlreadyRunning : 0;
     }
 
     if (options.quietness == Quietness::VerySilent) {

@@ -12,8 +12,8 @@
 // here once everything this run built is gone. Returns the exit code: the
 // quit message's value after the wizard, 0 when the user chose at the
 // reinstall question to end the setup, -1 when the message loop fails;
-// ExitBadCommandLine for a refused command line; in the silent modes the
-// deployment exit codes.
+// deployment::BadCommandLine for a refused command line; in the silent modes
+// the deployment exit codes.
 //
 // /VERYSILENT runs the installation without any window; /SILENT runs the
 // wizard with the progress page only.

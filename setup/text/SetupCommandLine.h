@@ -13,14 +13,16 @@ enum class Quietness {
 
 // The exit codes of a silent run, as software-deployment tools read them.
 // Interactive runs end with the wizard's own codes.
-enum DeploymentExitCode {
-    ExitInstalled = 0,
-    ExitBadCommandLine = 87,
-    ExitCancelled = 1602,
-    ExitFailed = 1603,
-    ExitAlreadyRunning = 1618,
-    ExitRestartNeeded = 3010,
+namespace deployment {
+enum ExitCode {
+    Installed = 0,
+    BadCommandLine = 87,
+    Cancelled = 1602,
+    Failed = 1603,
+    AlreadyRunning = 1618,
+    RestartNeeded = 3010,
 };
+} // namespace deployment
 
 // What the command line of setup asks for. Switches are separate arguments,
 // compared without regard to ASCII case:
