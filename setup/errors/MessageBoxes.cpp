@@ -21,7 +21,3 @@ int showMessageBox(HWND owner, const std::string& text, const std::string& capti
 void setSilentAnswers(SilentAnswerRecorder recorder) {
     silentRecorder() = std::move(recorder);
 }
-
-bool answeringSilently() {
-    return static_cast<bool>(silentRecorder());
-}

@@ -23,4 +23,3 @@ using SilentAnswerRecorder =
 // Turns silent answering on (a recorder) or off (an empty function) for the
 // whole process. Set once, before any box can show.
 void setSilentAnswers(SilentAnswerRecorder recorder);
-bool answeringSilently();

@@ -98,8 +98,6 @@ void DeploymentRun::writeHeader() {
     log.write(std::string("Setup engine ") + kEngineVersion);
     log.write(std::string("Command line: ") + GetCommandLineA());
     log.write(std::string("Run: ") + quietnessName(options_.quietness));
-    if (!options_.problem.empty())
-        log.write("The command line is refused: " + options_.problem);
     log.write("Windows " + windowsVersion());
     log.write("ANSI code page " + std::to_string(GetACP()) + ", OEM code page " +
               std::to_string(GetOEMCP()));
