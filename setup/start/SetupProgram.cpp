@@ -143,25 +143,27 @@ int refuseCommandLine(const std::string& problem) {
     return deployment::BadCommandLine;
 }
 
-// Whether `name` is one of the package's languages, as SetupLanguages lists them.
-bool packageLanguage(SetupContext& context, const std::string& name) {
+// The package's language of that name, spelt as SetupLanguages lists it;
+// empty when the package has none of that name.
+std::string packageLanguage(SetupContext& context, const std::string& name) {
     std::string listed;
     for (int index = 0; context.languageName(index, listed); ++index)
         if (lstrcmpiA(listed.c_str(), name.c_str()) == 0)
-            return true;
-    return false;
+            return listed;
+    return std::string();
 }
 
 // Applies the switches that change the package's defaults; the reason when
 // one of them cannot be right for this package, empty when all are applied.
 std::string applyDeploymentOptions(SetupContext& context, const CommandLineOptions& options) {
     if (options.language) {
-        if (!packageLanguage(context, *options.language))
+        const std::string language = packageLanguage(context, *options.language);
+        if (language.empty())
             return "the package has no language " + *options.language;
         try {
-            context.loadLanguage(*options.language);
+            context.loadLanguage(language);
         } catch (const FileException& e) {
-            return "the language " + *options.language + " cannot be loaded: " + reportText(e);
+            return "the language " + language + " cannot be loaded: " + reportText(e);
         }
         context.skipLanguagePage();
     }

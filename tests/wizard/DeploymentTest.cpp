@@ -217,7 +217,7 @@ TEST(Deployment, NoIconsAndTheLanguageFromTheCommandLine) {
     const int logsBefore = countLogs();
 
     EXPECT_EQ(
-        runUnseen(package.path(), {"-VERYSILENT", "/NOICONS", "/LANG=Deutsch", "/D=" + target}), 0);
+        runUnseen(package.path(), {"-VERYSILENT", "/NOICONS", "/LANG=DEUTSCH", "/D=" + target}), 0);
     EXPECT_TRUE(fileExists(target + "\\Acme Notes.lnk"));
     EXPECT_FALSE(testing_support::directoryExists(group));
     EXPECT_EQ(testing_support::storedValue(HKEY_LOCAL_MACHINE, "Software\\AcmeDeploy", "Language"),
@@ -227,6 +227,30 @@ TEST(Deployment, NoIconsAndTheLanguageFromTheCommandLine) {
     testing_support::deleteKeyTree(HKEY_LOCAL_MACHINE,
                                    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
                                    "Acme Deploy");
+}
+
+// An interactive run with /LANG starts in that language and leaves the
+// language page out.
+TEST(Deployment, TheLanguageFromTheCommandLineSkipsTheLanguagePage) {
+    Package package("SetupLanguages=English,Deutsch\n", "LanguageDialog=Yes\n");
+    std::string german = kEnglish;
+    german.replace(german.find("Dialog_Title=Welcome"), 20, "Dialog_Title=Willkommen");
+    testing_support::writeTextFile(package.folder / "Deutsch.dat", german);
+    {
+        ArchiveWriter archive(package.folder / "setup.zip");
+        archive.add("new.txt", "new", dosDateTime(2021, 1, 2, 3, 4, 6));
+        ASSERT_TRUE(archive.close());
+    }
+    SetupRun setup(package.path(), {"/lang=deutsch"});
+    HWND welcome = waitForWindow("#32770", "Willkommen");
+    ASSERT_NE(welcome, nullptr);
+    // The first page offers no way back to a language page.
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(welcome, 1000)));
+    testing_support::pressButton(welcome, IDCANCEL);
+    HWND confirmation = waitForWindow("#32770", "Exit Setup");
+    ASSERT_NE(confirmation, nullptr);
+    testing_support::clickButton(confirmation, 1001);
+    EXPECT_EQ(setup.exitCode(), std::optional<DWORD>(0));
 }
 
 // Runs that cannot install, or find another setup of the product running,
@@ -241,6 +265,8 @@ TEST(Deployment, VerySilentFailuresEndWithTheirCodesAndExplainThemselves) {
     } cases[] = {
         // No setup.zip beside the package.
         {{"/VERYSILENT"}, 1603, "answered OK: File not found: \"setup.zip\""},
+        // The progress window's run shows no box either.
+        {{"/SILENT"}, 1603, "answered OK: File not found: \"setup.zip\""},
     };
     for (const auto& c : cases) {
         const std::string log = package.folder / "failed.log";
