@@ -4,7 +4,12 @@
 //                           writing the same member to the same disk
 //   install.files_per_s.small  2,000 files of 4 KiB through the file installer,
 //                           destination absent
-// Works in the current directory and removes what it wrote.
+//   install.silent_files_per_s  the same files installed by setup.exe
+//                           /VERYSILENT from its process start to its end
+//   install.silent_vs_file_installer  the silent run's rate / the file
+//                           installer's rate, both of this run
+// Works in the current directory and removes what it wrote. With the argument
+// "small" only the small-file figures are measured.
 #include "setup/config/SetupContext.h"
 #include "setup/install/files/FileInstaller.h"
 #include "setup/install/files/SetupArchive.h"
@@ -192,6 +197,63 @@ bool benchLarge() {
     return true;
 }
 
+void writeText(const std::string& path, const std::string& text) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// Seconds that setup.exe /VERYSILENT takes to install the small files as a
+// package, process start included; negative when it fails.
+double silentInstallSeconds(const std::string& work) {
+    const std::string package = work + "\\silent_bench";
+    removeTree(package);
+    CreateDirectoryA(package.c_str(), nullptr);
+    if (!writeSmallArchive(package + "\\setup.zip"))
+        return -1;
+    std::string records = "[APPLICATION_FILES]\r\n";
+    for (int i = 0; i < kSmallFiles; ++i) {
+        const std::string name = "file" + std::to_string(i) + ".dat";
+        records += "x,small/" + name + ",%AppDir%\\" + name + ",0,0\r\n";
+    }
+    writeText(package + "\\Setup.ini",
+              "[GENERAL_INFO]\r\nProductName=Silent Bench\r\n[SETUP_INFO]\r\n"
+              "DefaultInstallationPath=" +
+                  package + "\\Installed\r\n[SYSTEM_REQUIREMENTS]\r\nAnyWindows=Yes\r\n" + records);
+    writeText(package + "\\English.dat", "[STRINGS]\r\n1=Setup\r\n");
+    char program[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string setup = program;
+    setup = setup.substr(0, setup.rfind('\\')) + "\\..\\setup.exe";
+    CopyFileA(setup.c_str(), (package + "\\setup.exe").c_str(), FALSE);
+
+    std::string commandLine = "\"" + package + "\\setup.exe\" /VERYSILENT";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    const auto start = std::chrono::steady_clock::now();
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        package.c_str(), &startup, &process))
+        return -1;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    const double seconds = secondsSince(start);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const bool installed =
+        code == 0 &&
+        GetFileAttributesA(
+            (package + "\\Installed\\file" + std::to_string(kSmallFiles - 1) + ".dat").c_str()) !=
+            INVALID_FILE_ATTRIBUTES;
+    removeTree(package);
+    return installed ? seconds : -1;
+}
+
 bool benchSmall() {
     char current[MAX_PATH] = {};
     GetCurrentDirectoryA(sizeof current, current);
@@ -222,14 +284,25 @@ bool benchSmall() {
         std::fprintf(stderr, "small-file benchmark failed\n");
         return false;
     }
-    std::printf("install.files_per_s.small %.0f files/s\n", kSmallFiles / seconds);
+    const double installerRate = kSmallFiles / seconds;
+    std::printf("install.files_per_s.small %.0f files/s\n", installerRate);
+
+    const double silentSeconds = silentInstallSeconds(work);
+    if (silentSeconds <= 0) {
+        std::fprintf(stderr, "silent installation benchmark failed\n");
+        return false;
+    }
+    const double silentRate = kSmallFiles / silentSeconds;
+    std::printf("install.silent_files_per_s %.0f files/s\n", silentRate);
+    std::printf("install.silent_vs_file_installer %.2f ratio\n", silentRate / installerRate);
     return true;
 }
 
 } // namespace
 
-int main() {
-    const bool large = benchLarge();
+int main(int argc, char** argv) {
+    const bool onlySmall = argc > 1 && std::string(argv[1]) == "small";
+    const bool large = onlySmall || benchLarge();
     const bool small = benchSmall();
     return large && small ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of the x86_64 build under wine64. Each prints
-# its figures as lines 'name value unit'.
+# its figures as lines 'name value unit'. "tools/bench.sh extract_bench small"
+# runs one program with its arguments instead.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/out/win64"
@@ -8,6 +9,11 @@ build="$top/out/win64"
 trap wine_env_stop EXIT
 wine_env_start "$build/bench"
 mkdir -p "$build/bench/work"
-for program in "$build"/bench/*_bench.exe; do
-  (cd "$build/bench/work" && "$WINE" "$program" </dev/null 2>/dev/null | tr -d '\r')
+programs=("$build"/bench/*_bench.exe)
+if [ $# -gt 0 ]; then
+  programs=("$build/bench/$1.exe")
+  shift
+fi
+for program in "${programs[@]}"; do
+  (cd "$build/bench/work" && "$WINE" "$program" "$@" </dev/null 2>/dev/null | tr -d '\r')
 done

@@ -72,6 +72,14 @@ UninstallCommandLine UninstallCommandLine::parse(const std::string& arguments) {
     for (const std::string& part : parts) {
         if (sameSwitch(part, "s")) {
             result.silent = true;
+        } else if (sameSwitch(part, "verysilent")) {
+            result.silent = true;
+            result.deploymentCodes = true;
+        } else if (sameSwitch(part, "log")) {
+            result.diagnosticLogRequested = true;
+        } else if (part.size() > 5 && sameSwitch(part.substr(0, 4), "log") && part[4] == '=') {
+            result.diagnosticLogRequested = true;
+            result.diagnosticLogPath = part.substr(5);
         } else if (!part.empty() && (part[0] == '/' || part[0] == '-')) {
             result.problem = "unknown switch " + part;
         } else if (!result.logPath.empty()) {

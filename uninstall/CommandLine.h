@@ -3,12 +3,17 @@
 #include <string>
 #include <vector>
 
-// The arguments of uninstall.exe: "/S" or "-s" (any case) for a silent run,
-// and at most one more argument, the log to use. The finishing copy that
+// The arguments of uninstall.exe: "/S" or "-s" (any case) for a silent run;
+// "/VERYSILENT" for a silent run that ends with the exit codes deployment
+// tools read; "/LOG" or "/LOG=<file>" for a diagnostic log of the run; and at
+// most one more argument, the uninstall log to use. The finishing copy that
 // removes the program after it ended is started with "/finish", the handle of
 // the process to wait for, the program file and its folders.
 struct UninstallCommandLine {
     bool silent = false;
+    bool deploymentCodes = false;
+    bool diagnosticLogRequested = false;
+    std::string diagnosticLogPath; // empty: the default name in the temporary folder
     std::string logPath;
     bool finishing = false;
     unsigned long long waitHandle = 0;

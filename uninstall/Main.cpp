@@ -1,5 +1,6 @@
 // uninstall.exe: removes what setup.log says the installation made. See the
 // uninstaller section of README.md for the switches and exit codes.
+#include "setup/log/DiagnosticLog.h"
 #include "setup/platform/AnsiCodePage.h"
 #include "setup/platform/PathExists.h"
 #include "setup/platform/ProgramDirectory.h"
@@ -16,6 +17,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -38,27 +40,47 @@ std::string registrationProgram(const std::string& directory) {
                                                 : std::string("regsvr32.exe");
 }
 
+// The diagnostic log's default place: "Uninstall-<date>-<time>-<process
+// id>.log" in the temporary folder.
+std::string defaultDiagnosticLogPath() {
+    char folder[MAX_PATH] = {};
+    const DWORD length = GetTempPathA(sizeof folder, folder);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char name[64];
+    std::snprintf(name, sizeof name, "Uninstall-%04u%02u%02u-%02u%02u%02u-%lu.log", now.wYear,
+                  now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
+                  static_cast<unsigned long>(GetCurrentProcessId()));
+    return joinPath(
+        length > 0 && length < sizeof folder ? std::string(folder, length) : std::string(), name);
+}
+
 int uninstall(const UninstallCommandLine& command) {
     const UninstallTexts builtInTexts;
     const bool interactive = !command.silent;
     if (!command.problem.empty()) {
+        diagnosticLog().write("The command line is not understood: " + command.problem);
         if (interactive)
-            showProblem(builtInTexts, "The command line is not understood: " + command.problem +
-                                          ".\r\nUse: uninstall [/S] [log file]");
+            showProblem(builtInTexts,
+                        "The command line is not understood: " + command.problem +
+                            ".\r\nUse: uninstall [/S | /VERYSILENT] [/LOG[=file]] [log file]");
         return ExitBadCommandLine;
     }
 
     const std::string directory = programDirectory();
     const std::string logPath =
         command.logPath.empty() ? directory + "\\setup.log" : fullPath(command.logPath);
+    diagnosticLog().write("Uninstall log: " + logPath);
     const LogReading reading = readLogFile(logPath);
     if (reading.status == LogReading::Missing) {
+        diagnosticLog().write("There is no uninstall log");
         if (interactive)
             showProblem(builtInTexts,
                         "There is no uninstall log " + logPath + ".\r\nNothing was removed.");
         return ExitNoLog;
     }
     if (reading.status == LogReading::Unusable) {
+        diagnosticLog().write("The uninstall log cannot be used: " + reading.problem);
         if (interactive)
             showProblem(builtInTexts, "The uninstall log " + logPath + " cannot be used: " +
                                           reading.problem + ".\r\nNothing was removed.");
@@ -69,6 +91,9 @@ int uninstall(const UninstallCommandLine& command) {
     UninstallPlan plan = reading.plan;
     const std::vector<RefusedItem> refused =
         applyRemovalLimits(plan, ProtectedPlaces::ofThisSystem(splitPath(logPath).directory));
+
+    for (const RefusedItem& item : refused)
+        diagnosticLog().write("Kept, not removed: " + item.item + " (" + item.reason + ")");
 
     const UninstallTexts texts(plan);
     if (interactive && !confirmRemoval(texts))
@@ -95,6 +120,10 @@ int uninstall(const UninstallCommandLine& command) {
         }
     }
 
+    for (const std::string& item : report.itemsLeft)
+        diagnosticLog().write("Left: " + item);
+    if (report.restartNeeded)
+        diagnosticLog().write("Files in use go at the next restart");
     if (interactive)
         showFinished(texts, report);
     if (!report.itemsLeft.empty())
@@ -116,10 +145,23 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return finishRemoval(reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(command.waitHandle)),
                              command.finishPaths, restartMechanism());
     }
+    if (command.diagnosticLogRequested) {
+        diagnosticLog().open(command.diagnosticLogPath.empty()
+                                 ? defaultDiagnosticLogPath()
+                                 : fullPath(command.diagnosticLogPath));
+        diagnosticLog().write(std::string("Command line: ") + GetCommandLineA());
+        diagnosticLog().write("Program folder: " + programDirectory());
+    }
+    int code = ExitItemsLeft;
     try {
-        return uninstall(command);
+        code = uninstall(command);
     } catch (...) {
         // Only an exhausted memory ends up here; what was removed stays removed.
-        return ExitItemsLeft;
+        diagnosticLog().write("Out of memory");
     }
+    if (command.deploymentCodes)
+        code = deploymentExitCode(code);
+    diagnosticLog().write("Exit code " + std::to_string(code));
+    diagnosticLog().close(false);
+    return code;
 }

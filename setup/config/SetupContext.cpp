@@ -241,6 +241,34 @@ std::optional<PageIndex> SetupContext::nextPage() const {
     return std::nullopt;
 }
 
+void SetupContext::setQuietness(Quietness quietness) {
+    quietness_ = quietness;
+    if (quietness == Quietness::Interactive)
+        return;
+    // As SetupType=1 has it: the installation and its completion, no page
+    // before them.
+    pages_.fill(0);
+    setPageSlot(PageIndex::Progress, 1);
+    setPageSlot(PageIndex::Completion, 1);
+    setFirstPage(PageIndex::Progress);
+}
+
+void SetupContext::skipLanguagePage() {
+    setPageSlot(PageIndex::Language, 0);
+    if (firstPage() != PageIndex::Language)
+        return;
+    // The first page is the next enabled one up to the start page, as when
+    // the configuration is loaded.
+    for (int index = static_cast<int>(PageIndex::Welcome);
+         index <= static_cast<int>(PageIndex::Start); ++index) {
+        if (pageSlot(static_cast<PageIndex>(index)) == 1) {
+            setFirstPage(static_cast<PageIndex>(index));
+            return;
+        }
+    }
+    setFirstPage(PageIndex::Progress);
+}
+
 std::optional<PageIndex> SetupContext::previousPage() const {
     const int current = pages_[kCurrentPageSlot];
     for (int index = static_cast<int>(PageIndex::Completion);

@@ -3,6 +3,7 @@
 #include "setup/config/PageIndex.h"
 #include "setup/text/FolderPath.h"
 #include "setup/text/IniDocument.h"
+#include "setup/text/SetupCommandLine.h"
 #include "setup/text/VariableTable.h"
 
 #include <windows.h>
@@ -146,9 +147,23 @@ public:
     bool abortRequested() const { return abortRequested_; }
     void setAbortRequested(bool requested) { abortRequested_ = requested; }
 
-    // No wizard pages before the installation.
-    bool unattended() const { return unattended_; }
+    // No wizard pages before the installation and no question that waits
+    // for a person: SetupType=1, or a silent run.
+    bool unattended() const { return unattended_ || quietness_ != Quietness::Interactive; }
     void setUnattended(bool unattended) { unattended_ = unattended; }
+
+    // How much of itself the run shows, as the command line asks. A silent
+    // run keeps only the progress page (Silent) or no page at all (VerySilent).
+    Quietness quietness() const { return quietness_; }
+    void setQuietness(Quietness quietness);
+    // The language chosen before the wizard starts: the language page is left out.
+    void skipLanguagePage();
+
+    // How the installation ended, for the exit code of a silent run. Written
+    // by the interface thread once the run's completion has arrived.
+    enum class RunOutcome { NotRun, Installed, Cancelled, Failed };
+    RunOutcome runOutcome() const { return runOutcome_; }
+    void setRunOutcome(RunOutcome outcome) { runOutcome_ = outcome; }
 
     // The finish page's check boxes: shown, and checked at the start.
     bool showViewReadmeCheckBox() const { return showViewReadmeCheckBox_; }
@@ -190,6 +205,8 @@ private:
     std::optional<std::string> beforeUninstallCommand_;
     std::array<int, kPageSlotCount> pages_{};
     bool unattended_ = false;
+    Quietness quietness_ = Quietness::Interactive;
+    RunOutcome runOutcome_ = RunOutcome::NotRun;
     bool showViewReadmeCheckBox_ = false;
     bool viewReadmeChecked_ = false;
     bool showRunApplicationCheckBox_ = false;

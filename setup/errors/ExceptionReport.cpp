@@ -1,5 +1,7 @@
 #include "setup/errors/ExceptionReport.h"
 
+#include "setup/errors/MessageBoxes.h"
+
 #include <windows.h>
 
 std::string reportText(const WinException& e) {
@@ -15,11 +17,11 @@ int runWithOuterHandler(const std::function<int()>& body) {
     try {
         return body();
     } catch (const WinException& e) {
-        MessageBoxA(nullptr, reportText(e).c_str(), "Exception", MB_ICONWARNING);
+        showMessageBox(nullptr, reportText(e), "Exception", MB_ICONWARNING);
     } catch (const FileException& e) {
-        MessageBoxA(nullptr, reportText(e).c_str(), "Error", MB_ICONWARNING);
+        showMessageBox(nullptr, reportText(e), "Error", MB_ICONWARNING);
     } catch (...) {
-        MessageBoxA(nullptr, "Unknown", "Exception", MB_ICONWARNING);
+        showMessageBox(nullptr, "Unknown", "Exception", MB_ICONWARNING);
     }
     return -1;
 }

@@ -5,6 +5,7 @@
 #include "setup/errors/ExceptionReport.h"
 #include "setup/install/WizardCommands.h"
 #include "setup/install/files/FileInstaller.h"
+#include "setup/log/DiagnosticLog.h"
 #include "setup/log/ErrorLog.h"
 #include "setup/log/UninstallLog.h"
 #include "setup/platform/DirectoryChain.h"
@@ -35,10 +36,6 @@ const char* const countedSections[] = {
 
 const char* const uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
-// How long every record is shown on the bars, also in an imitation run: the
-// time runs from the start of the record's work, which is done within it.
-const DWORD recordPauseMs = 50;
-
 // A steady clock in milliseconds, finer than the system's tick.
 double milliseconds() {
     LARGE_INTEGER counter;
@@ -46,14 +43,6 @@ double milliseconds() {
     QueryPerformanceCounter(&counter);
     QueryPerformanceFrequency(&frequency);
     return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-// Waits until the record shown since `shownSince` has been on the bars for
-// recordPauseMs; a record whose work took longer is not held back further.
-void pauseFrom(double shownSince) {
-    const double left = recordPauseMs - (milliseconds() - shownSince);
-    if (left >= 1)
-        thread::sleep(static_cast<DWORD>(std::ceil(left)));
 }
 
 const char noAppDirText[] = "No installation folder is set: nothing was installed";
@@ -126,6 +115,11 @@ void InstallEngine::run() {
     } catch (...) {
         failed("Unknown");
     }
+    if (!failure_.empty())
+        diagnosticLog().write("The installation failed: " + failure_);
+    else
+        diagnosticLog().write(completed ? "The installation is complete"
+                                        : "The installation was aborted");
     // Last: once the page has the command, the process may end at any time,
     // so nothing the run owns may be left to destroy.
     post(completed ? WZ_INSTALL_DONE : WZ_INSTALL_ABORTED);
@@ -179,10 +173,14 @@ bool InstallEngine::install() {
     // The icon choices are final once the installation starts.
     createDesktopIcon_ = context_.getFlagVariable("CreateDesktopIcon");
     createQuickLaunchIcon_ = context_.getFlagVariable("CreateQuickLaunchIcon");
+    createProgramGroup_ = !context_.getFlagVariable("NoIcons");
 
     UninstallLog& log = *context_.createUninstallLog(logDisabled);
     ErrorLog errors(context_.getAppDir(), log);
     FileInstaller files(log, errors, statusText_, itemBar_, context_, question_, archiveName_);
+    files.setDecisionReport([](const std::string& destination, const std::string& decision) {
+        diagnosticLog().write("    " + destination + ": " + decision);
+    });
     FolderInstaller folders(files);
     setRestartPending(false);
     const RestartOnScheduledFiles restartGuard(files);
@@ -255,6 +253,10 @@ bool InstallEngine::install() {
 
 bool InstallEngine::runSection(const char* section, RecordHandler& handler) {
     const int count = context_.configLineCount(section);
+    if (count > 0)
+        diagnosticLog().write(std::string("[") + section + "] " + std::to_string(count) +
+                              " records");
+    const DWORD sectionStart = GetTickCount();
     // The bar starts every section from its beginning: a new range alone keeps
     // the position the previous section (or extraction) left, and a bar
     // stepped past its end wraps round to the start.
@@ -265,10 +267,13 @@ bool InstallEngine::runSection(const char* section, RecordHandler& handler) {
         const double shownSince = milliseconds();
         std::string record;
         if (!imitation_ && context_.configLine(section, index, record)) {
-            if (skipped(section, record))
+            if (skipped(section, record)) {
+                diagnosticLog().write("  " + record + ": skipped, no such icon wanted");
                 continue;
+            }
             context_.expandRecord(record);
-            handler.process(record);
+            const bool done = handler.process(record);
+            diagnosticLog().write("  " + record + (done ? ": done" : ": not done"));
         }
         // Read for every record, also in an imitation run, where stop() is
         // the only way to end early: the records left take no pause.
@@ -278,11 +283,24 @@ bool InstallEngine::runSection(const char* section, RecordHandler& handler) {
         pauseFrom(shownSince);
         step();
     }
+    if (count > 0)
+        diagnosticLog().write(std::string("[") + section + "] took " +
+                              std::to_string(GetTickCount() - sectionStart) + " ms");
     return !context_.abortRequested();
+}
+
+void InstallEngine::pauseFrom(double shownSince) const {
+    const double left = recordPause_ - (milliseconds() - shownSince);
+    if (left >= 1)
+        thread::sleep(static_cast<DWORD>(std::ceil(left)));
 }
 
 bool InstallEngine::skipped(const char* section, const std::string& record) {
     const std::string name = section;
+    if (!createProgramGroup_ && (name == "SHORTCUTS" || name == "SHORTCUT_FOLDERS") &&
+        (record.find("%AppSCFolder%") != std::string::npos ||
+         record.find("%CommonAppSCFolder%") != std::string::npos))
+        return true;
     if (name == "SHORTCUTS") {
         // The first two characters are the record's kind and its comma. A
         // record shorter than that holds neither name.

@@ -19,9 +19,14 @@ class SetupContext;
 // WM_COMMAND, lParam 0) to the page window.
 //
 // Every record is shown on the bars for 50 ms from the start of its work, so
-// that a person can follow them; the work is done within that time. With the
-// variable Imitation set the run goes through every motion of the progress
-// display, 50 ms per record, and changes nothing.
+// that a person can follow them; the work is done within that time (a silent
+// run makes no pause). With the variable Imitation set the run goes through
+// every motion of the progress display, 50 ms per record, and changes
+// nothing. With NoIcons set, the shortcut records of the program group are
+// left out.
+//
+// Every record, what became of it and the time of each section go to the
+// diagnostic log.
 //
 // No exception leaves the thread: a failure skips the rest of the run, still
 // writes the uninstall log and ends as a normal run (WZ_INSTALL_DONE). A run
@@ -46,6 +51,10 @@ public:
 
     // Lets the worker run, once (Thread::start).
     void start();
+
+    // How long each record stays on the bars, from the start of its work;
+    // 50 ms unless set before start. Nobody watches a silent run, which sets 0.
+    void setRecordPause(DWORD milliseconds) { recordPause_ = milliseconds; }
 
     // Asks a started run to end at the next record through the context's
     // abortRequested flag and waits until the worker has ended. While it
@@ -82,6 +91,10 @@ private:
     // Registers the product under the platform's Uninstall key through the
     // registry handler.
     void registerUninstaller(RecordHandler& registry);
+    // Waits until the record shown since `shownSince` (milliseconds()) has
+    // been on the bars for the record pause; a record whose work took longer
+    // is not held back further.
+    void pauseFrom(double shownSince) const;
     void step();
     void post(int command);
     // Keeps the failure's text and writes what the uninstall log holds.
@@ -98,6 +111,8 @@ private:
     bool imitation_ = false;
     bool createDesktopIcon_ = true;
     bool createQuickLaunchIcon_ = true;
+    bool createProgramGroup_ = true;
+    DWORD recordPause_ = 50;
     bool started_ = false;
     std::string failure_;
 };

@@ -1,6 +1,7 @@
 #include "setup/install/ReinstallTest.h"
 
 #include "setup/config/SetupContext.h"
+#include "setup/errors/MessageBoxes.h"
 #include "setup/install/ReinstallQuestion.h"
 #include "setup/platform/RegistryKey.h"
 #include "setup/system/ProgramStart.h"
@@ -45,7 +46,7 @@ bool removeFirst(SetupContext& context) {
         readValue(uninstall.get(), "UninstallString", command) && startProgram(command))
         return false;
     const std::string warning = context.getVariable("ReinstallDialogError1", true);
-    MessageBoxA(nullptr, warning.c_str(), "Setup", MB_ICONWARNING);
+    showMessageBox(nullptr, warning, "Setup", MB_ICONWARNING);
     return true;
 }
 

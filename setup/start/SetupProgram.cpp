@@ -1,10 +1,16 @@
 #include "setup/start/SetupProgram.h"
 
 #include "setup/config/SetupContext.h"
+#include "setup/errors/ExceptionReport.h"
+#include "setup/errors/MessageBoxes.h"
 #include "setup/errors/WinException.h"
+#include "setup/install/InstallEngine.h"
 #include "setup/install/ReinstallTest.h"
+#include "setup/log/DiagnosticLog.h"
 #include "setup/platform/AnsiCodePage.h"
 #include "setup/platform/ComInitialization.h"
+#include "setup/system/Restart.h"
+#include "setup/text/FolderPath.h"
 #include "setup/text/PathText.h"
 #include "setup/text/SetupCommandLine.h"
 #include "setup/thread/OwnedHandle.h"
@@ -13,6 +19,7 @@
 #include "setup/wizard/pages/ReinstallDialog.h"
 #include "setup/wizard/pages/SetupPages.h"
 #include "setup/wizard/windows/SetupWindow.h"
+#include "setup/wizard/windows/SystemRequirements.h"
 
 #include <memory>
 #include <new>
@@ -104,7 +111,7 @@ void reportAlreadyRunning(SetupContext& context) {
         text.replace(text.find("%1"), 2, product);
     }
     const std::string caption = product.empty() ? "Setup" : product;
-    MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONINFORMATION);
+    showMessageBox(nullptr, text, caption, MB_ICONINFORMATION);
 }
 
 int runMessageLoop() {
@@ -122,14 +129,125 @@ int runMessageLoop() {
     return static_cast<int>(message.wParam);
 }
 
+// Tells why the command line is refused (in the log, and in a box unless the
+// run is silent); nothing has changed yet.
+int refuseCommandLine(const std::string& problem) {
+    diagnosticLog().write("The command line is refused: " + problem);
+    showMessageBox(nullptr,
+                   "The command line is not understood: " + problem +
+                       "\n\nsetup /? lists the switches.",
+                   "Setup", MB_OK | MB_ICONERROR);
+    return deployment::BadCommandLine;
+}
+
+// The package's language of that name, spelt as SetupLanguages lists it;
+// empty when the package has none of that name.
+std::string packageLanguage(SetupContext& context, const std::string& name) {
+    std::string listed;
+    for (int index = 0; context.languageName(index, listed); ++index)
+        if (lstrcmpiA(listed.c_str(), name.c_str()) == 0)
+            return listed;
+    return std::string();
+}
+
+// Applies the switches that change the package's defaults; the reason when
+// one of them cannot be right for this package, empty when all are applied.
+std::string applyDeploymentOptions(SetupContext& context, const CommandLineOptions& options) {
+    if (options.language) {
+        const std::string language = packageLanguage(context, *options.language);
+        if (language.empty())
+            return "the package has no language " + *options.language;
+        try {
+            context.loadLanguage(language);
+        } catch (const FileException& e) {
+            return "the language " + language + " cannot be loaded: " + reportText(e);
+        }
+        context.skipLanguagePage();
+    }
+    if (options.targetDirectory) {
+        // The files and folders the package puts below it must fit too.
+        if (checkFolderPath(*options.targetDirectory, context.appDirRoom()) != FolderProblem::None)
+            return "the installation folder is too long for the package's files: " +
+                   *options.targetDirectory;
+        context.setAppDir(*options.targetDirectory);
+    }
+    if (options.programGroup)
+        context.setOutputProgramGroup(*options.programGroup);
+    if (options.noIcons) {
+        context.setVariable("NoIcons", "Y");
+        context.setPageSlot(PageIndex::ProgramGroup, 0);
+    }
+    context.setQuietness(options.quietness);
+    diagnosticLog().write("Installation folder: " + context.getAppDir());
+    diagnosticLog().write("Program group: " +
+                          (options.noIcons ? std::string("(none)")
+                                           : context.getVariable("OutputProgramGroup", true)));
+    return std::string();
+}
+
+// The installation on a worker with no window at all: nobody is asked about
+// files in use (they are replaced at restart), no pause is made, and the
+// requirement warnings go to the log.
+void installWithoutWindows(SetupContext& context) {
+    if (!context.getFlagVariable("SysReqAnyWindows") && !checkSystemRequirements(context, nullptr))
+        return;
+    InstallEngine engine(nullptr, context, nullptr, nullptr, nullptr);
+    engine.setRecordPause(0);
+    engine.start();
+    engine.wait();
+    context.setRunOutcome(engine.failure().empty() ? SetupContext::RunOutcome::Installed
+                                                   : SetupContext::RunOutcome::Failed);
+}
+
+// The exit code of a silent run by how the installation ended, after the
+// restart it needs unless /NORESTART says not to restart.
+int silentExitCode(const SetupContext& context, bool noRestart) {
+    switch (context.runOutcome()) {
+    case SetupContext::RunOutcome::Installed:
+        break;
+    case SetupContext::RunOutcome::Cancelled:
+        return deployment::Cancelled;
+    case SetupContext::RunOutcome::NotRun:
+    case SetupContext::RunOutcome::Failed:
+        return deployment::Failed;
+    }
+    if (!restartPending())
+        return deployment::Installed;
+    if (noRestart) {
+        diagnosticLog().write("A restart is needed; /NORESTART leaves it to the user");
+        return deployment::RestartNeeded;
+    }
+    diagnosticLog().write("Restarting Windows");
+    restartComputer();
+    return deployment::Installed;
+}
+
+// The exit code once the installation is over: a silent run's by how it
+// ended, an interactive run's `code` as the wizard left it. A failed
+// installation keeps the diagnostic log.
+int finishedRun(DeploymentRun& run, const SetupContext& context, int code) {
+    if (context.runOutcome() == SetupContext::RunOutcome::Failed)
+        run.noteFailure();
+    return run.silent() ? silentExitCode(context, run.options().noRestart) : code;
+}
+
 } // namespace
 
-int runSetup(HINSTANCE instance, const std::vector<std::string>& arguments) {
+int runSetup(HINSTANCE instance, DeploymentRun& run) {
     setInstanceHandle(instance);
     std::set_new_handler(outOfMemory);
     // Before the first path is split: on Chinese or Japanese Windows a '\'
     // byte may be the second half of a character.
     useAnsiCodePageLeadBytes();
+
+    const CommandLineOptions& options = run.options();
+    if (options.help) {
+        showMessageBox(nullptr, kCommandLineHelp, "Setup", MB_ICONINFORMATION);
+        return 0;
+    }
+    // Refused before the package is even read.
+    if (!options.problem.empty())
+        return refuseCommandLine(options.problem);
 
     // Built in this order and destroyed in the reverse one: the window object,
     // then COM, then the context, which finishes setup.log, then the lock on
@@ -141,23 +259,32 @@ int runSetup(HINSTANCE instance, const std::vector<std::string>& arguments) {
         throw WinException("Couldn't initialize COM");
 
     context->setVariable("SourceDir", executableDirectory());
-    const CommandLineOptions options = parseCommandLine(arguments);
     if (options.imitation)
         context->setVariable("Imitation", "Y");
     if (options.sourceDirectory)
         context->setVariable("SourceDir", *options.sourceDirectory);
+    const std::string problem = applyDeploymentOptions(*context, options);
+    if (!problem.empty())
+        return refuseCommandLine(problem);
     const CurrentContextScope current(*context);
 
     // Without a name the product's uninstall registration would land on the
     // shared Uninstall key itself: refused before anything changes.
     if (context->getProductName().empty()) {
-        MessageBoxA(nullptr, kNoProductNameText, "Setup", MB_OK | MB_ICONERROR);
+        showMessageBox(nullptr, kNoProductNameText, "Setup", MB_OK | MB_ICONERROR);
         return -1;
     }
     instanceLock.emplace(context->getProductName());
     if (!instanceLock->acquired()) {
+        diagnosticLog().write("Another setup of " + context->getProductName() + " is running");
         reportAlreadyRunning(*context);
-        return 0;
+        return run.silent() ? deployment::AlreadyRunning : 0;
+    }
+
+    if (options.quietness == Quietness::VerySilent) {
+        context->runBeforeInstall();
+        installWithoutWindows(*context);
+        return finishedRun(run, *context, 0);
     }
 
     SetupWindow::registerClass();
@@ -171,5 +298,5 @@ int runSetup(HINSTANCE instance, const std::vector<std::string>& arguments) {
     }
     context->runBeforeInstall();
     setupWindow.create();
-    return runMessageLoop();
+    return finishedRun(run, *context, runMessageLoop());
 }

@@ -224,3 +224,41 @@ TEST_F(UninstallLogTest, ForeignContentStaysAndUnknownSwitchesAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// /VERYSILENT removes as /S does and ends with the codes deployment tools
+// read; /LOG=<file> says what happened.
+TEST_F(UninstallLogTest, VerySilentEndsWithDeploymentCodesAndLogsTheRun) {
+    const std::string diagnostic = folder_ / "removal.log";
+    const struct {
+        const char* situation;
+        std::string arguments;
+        bool withLog;
+        long code;
+        const char* logged;
+    } cases[] = {
+        {"unknown switch", "/VERYSILENT /X", true, 87,
+         "The command line is not understood: unknown switch /X"},
+        {"no uninstall log", "-verysilent", false, 1603, "There is no uninstall log"},
+        {"removed", "/VERYSILENT", true, 0, "Uninstall log: "},
+    };
+    for (const auto& c : cases) {
+        if (c.withLog) {
+            ASSERT_TRUE(writeFile(folder_ / "setup.log", goodLog()));
+        } else {
+            DeleteFileA((folder_ / "setup.log").c_str());
+        }
+        EXPECT_EQ(runUninstaller(c.arguments + " \"/LOG=" + diagnostic + "\""), c.code)
+            << c.situation;
+        const std::string text = readFile(diagnostic);
+        EXPECT_NE(text.find(c.logged), std::string::npos) << c.situation << "\n" << text;
+        EXPECT_NE(text.find("Exit code " + std::to_string(c.code) + "\r\n"), std::string::npos)
+            << c.situation << "\n"
+            << text;
+    }
+    EXPECT_FALSE(fileExists(folder_ / "app.txt"));
+    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, key_));
+}
+
+} // namespace

@@ -366,12 +366,18 @@ TEST(WizardPages, AFailedInstallationIsReportedAndNothingIsStarted) {
             break;
     }
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(testing_support::staticTexts(box),
-              (std::vector<std::string>{"File not found: \"setup.zip\""}));
+    // It names the diagnostic log, which is kept for a failed run.
+    const std::vector<std::string> texts = testing_support::staticTexts(box);
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string prefix = "File not found: \"setup.zip\"\n\nDetails are in the log ";
+    ASSERT_EQ(texts[0].substr(0, prefix.size()), prefix);
+    const std::string logPath = texts[0].substr(prefix.size());
     clickButton(box, IDOK);
     EXPECT_EQ(setup.exitCode(), 0u);
     EXPECT_EQ(FindWindowA("#32770", "English Done"), nullptr);
     EXPECT_FALSE(fileExists(package.folder / "Default Tool\\tool.txt"));
+    EXPECT_TRUE(fileExists(logPath));
+    DeleteFileA(logPath.c_str());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "setup/platform/HeldFile.h"
 #include "setup/platform/PathExists.h"
 #include "setup/platform/StatusText.h"
+#include "setup/platform/SystemErrorText.h"
 #include "setup/system/ReplaceAtRestart.h"
 #include "setup/system/SharedDll.h"
 #include "setup/text/FileRecord.h"
@@ -87,14 +88,30 @@ bool FileInstaller::process(const std::string& record) {
     FileRecord file;
     if (!parseFileRecord(record, file))
         return false;
+    decision_ = "skipped";
+    // Reports the decision on every way out of the record, an exception
+    // included, which goes on unchanged.
+    const struct Reported {
+        FileInstaller& installer;
+        const std::string& destination;
+        ~Reported() {
+            try {
+                if (installer.report_)
+                    installer.report_(destination, installer.decision_);
+            } catch (...) {
+            }
+        }
+    } reported{*this, file.destination};
     // A relative destination would land wherever the current folder is, and
     // the uninstaller cannot read a log that names it.
     if (!isFullPath(file.destination)) {
+        decision_ = "failed: the destination is not a full path";
         errors_.add("Destination is not a full path:" + file.destination);
         return false;
     }
     // A file record never moves, replaces or schedules anything over a folder.
     if (isDirectory(file.destination)) {
+        decision_ = "failed: the destination is a folder";
         errors_.add("Destination is a folder, file not installed:" + file.destination);
         return false;
     }
@@ -106,8 +123,10 @@ bool FileInstaller::process(const std::string& record) {
         createDirectoryChain(directory, directoryWalkStart(directory), [](const std::string&) {});
     if (result == NO_ERROR)
         log_.addEntry(UninstallLog::CreatedFolder, directory);
-    else if (result != ERROR_ALREADY_EXISTS)
+    else if (result != ERROR_ALREADY_EXISTS) {
+        decision_ = "failed: " + systemErrorText(result);
         return false;
+    }
 
     pending_ = false;
     bool installed;
@@ -117,8 +136,10 @@ bool FileInstaller::process(const std::string& record) {
         installed = installReplacing(file.member, file.destination, file.flags);
     else if (comparesVersions(file.mode) || comparesTimes(file.mode))
         installed = installConditional(file.member, file.destination, file.flags, file.mode);
-    else
+    else {
+        decision_ = "kept: the record never replaces a file";
         installed = true; // any other mode keeps the existing file
+    }
     if (!installed)
         return false;
 
@@ -138,8 +159,11 @@ bool FileInstaller::process(const std::string& record) {
 }
 
 bool FileInstaller::installDirect(const std::string& member, const std::string& destination) {
-    if (archive_.extract(member, destination))
+    if (archive_.extract(member, destination)) {
+        decision_ = "created";
         return true;
+    }
+    decision_ = "failed: " + systemErrorText(GetLastError());
     // The destination was absent: whatever is there now is a partial or
     // corrupt copy of the member, and must not pass for an installed file.
     // Its deletion is not left to a restart, which might come after a
@@ -151,16 +175,21 @@ bool FileInstaller::installDirect(const std::string& member, const std::string& 
 bool FileInstaller::installReplacing(const std::string& member, const std::string& destination,
                                      int flags) {
     TemporaryFile temporary;
-    if (temporary.path().empty() || !archive_.extract(member, temporary.path()))
+    if (temporary.path().empty() || !archive_.extract(member, temporary.path())) {
+        decision_ = "failed: the member cannot be extracted";
         return false;
+    }
+    decision_ = "replaced: the record always replaces";
     return copyIntoPlace(temporary.path(), destination, flags);
 }
 
 bool FileInstaller::installConditional(const std::string& member, const std::string& destination,
                                        int flags, int mode) {
     TemporaryFile temporary;
-    if (temporary.path().empty() || !archive_.extract(member, temporary.path()))
+    if (temporary.path().empty() || !archive_.extract(member, temporary.path())) {
+        decision_ = "failed: the member cannot be extracted";
         return false;
+    }
     return !memberWins(temporary.path(), destination, mode) ||
            copyIntoPlace(temporary.path(), destination, flags);
 }
@@ -173,17 +202,25 @@ bool FileInstaller::memberWins(const std::string& temporary, const std::string& 
         if (installed.valid() && offered.valid()) {
             const std::uint64_t have = fileVersion(installed);
             const std::uint64_t get = fileVersion(offered);
-            if (acceptsEqual(mode) ? get >= have : get > have)
+            if (acceptsEqual(mode) ? get >= have : get > have) {
+                decision_ = "replaced: older version";
                 return true;
+            }
+            decision_ = "kept: newer version on the machine";
         }
     }
     if (comparesTimes(mode)) {
         FILETIME installed, offered;
         if (lastWriteTime(destination, installed) && lastWriteTime(temporary, offered)) {
             const LONG order = CompareFileTime(&offered, &installed);
-            return acceptsEqual(mode) ? order >= 0 : order > 0;
+            const bool wins = acceptsEqual(mode) ? order >= 0 : order > 0;
+            decision_ =
+                wins ? "replaced: older time stamp" : "kept: newer time stamp on the machine";
+            return wins;
         }
     }
+    if (decision_.compare(0, 5, "kept:") != 0)
+        decision_ = "kept: versions and time stamps cannot be compared";
     return false;
 }
 
@@ -193,11 +230,19 @@ bool FileInstaller::copyIntoPlace(const std::string& temporary, const std::strin
     case LockedFileCopier::Result::Copied:
         return true;
     case LockedFileCopier::Result::ReplacedInUse:
+        decision_ = "in use: replaced, the old file goes at restart";
+        pending_ = true;
+        return true;
     case LockedFileCopier::Result::AtRestart:
+        decision_ = "in use: replaced at restart";
+        pending_ = true;
+        return true;
     case LockedFileCopier::Result::Aborted:
+        decision_ = "in use: kept, the installation was aborted";
         pending_ = true;
         return true;
     case LockedFileCopier::Result::Failed:
+        decision_ = "failed: in use, replaced neither now nor at restart";
         break;
     }
     return false;

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -55,6 +56,14 @@ public:
     // Whether a file was handed to replacement at restart during this run.
     bool restartNeeded() const { return copier_.restartNeeded(); }
 
+    // Hears what became of each file record once it is done: its destination
+    // and "created", "replaced: <why>", "kept: <why>", "in use: replaced at
+    // restart" or "failed: <why>" (a record that is not a file record is not
+    // reported). Called on the installing thread.
+    using DecisionReport =
+        std::function<void(const std::string& destination, const std::string& decision)>;
+    void setDecisionReport(DecisionReport report) { report_ = std::move(report); }
+
 private:
     bool installDirect(const std::string& member, const std::string& destination);
     bool installReplacing(const std::string& member, const std::string& destination, int flags);
@@ -71,6 +80,9 @@ private:
     LockedFileCopier copier_;
     // Set when the current record's file waits for a restart.
     bool pending_ = false;
+    DecisionReport report_;
+    // What the current record's file came to, for report_.
+    std::string decision_;
 
     // Paths compared as the file system compares them: without regard to case.
     struct PathLess {

@@ -3,6 +3,7 @@
 #include "setup/config/FolderMessages.h"
 #include "setup/config/FolderVariables.h"
 #include "setup/config/SetupContext.h"
+#include "setup/errors/MessageBoxes.h"
 #include "setup/install/WizardCommands.h"
 #include "setup/platform/PathExists.h"
 #include "setup/text/PathText.h"
@@ -81,7 +82,7 @@ void ProgramGroupPage::next() {
         const std::string message =
             folderProblemMessage(context(), FolderKind::ProgramGroup, problem);
         const std::string caption = context().getVariable("ProgmanTitle", true);
-        MessageBoxA(dialog(), message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+        showMessageBox(dialog(), message, caption, MB_OK | MB_ICONWARNING);
         rethrowCapturedFailure();
         SetFocus(control(IDC_EDIT));
         return;

@@ -1,8 +1,10 @@
 #include "setup/wizard/pages/ProgressPage.h"
 
 #include "setup/config/SetupContext.h"
+#include "setup/errors/MessageBoxes.h"
 #include "setup/install/WizardCommands.h"
 #include "setup/platform/StatusText.h"
+#include "setup/log/DiagnosticLog.h"
 #include "setup/wizard/framework/FailureCapture.h"
 #include "setup/wizard/framework/WizardPage.h"
 #include "setup/wizard/resources/Resources.h"
@@ -26,9 +28,14 @@ bool ProgressPage::onInitDialog() {
     // The run names every record on the status line without waiting for it
     // to be drawn.
     takePostedStatus(control(IDC_STATUS));
+    // A silent run asks nobody about files in use (they are replaced at
+    // restart) and makes no pause for the eye.
+    const bool silent = context().quietness() != Quietness::Interactive;
     engine_ = std::make_unique<InstallEngine>(dialog(), context(), control(IDC_OVERALL_BAR),
                                               control(IDC_ITEM_BAR), control(IDC_STATUS),
-                                              &inUseQuestion_);
+                                              silent ? nullptr : &inUseQuestion_);
+    if (silent)
+        engine_->setRecordPause(0);
     engine_->start();
     centre();
     return true;
@@ -40,12 +47,17 @@ bool ProgressPage::onCommand(int id, int /*notification*/) {
         finished();
         return true;
     case WZ_INSTALL_ABORTED:
+        context().setRunOutcome(SetupContext::RunOutcome::Cancelled);
         end(WZ_EXIT);
         return true;
     case IDCANCEL:
         // The run goes on while the question is open; confirmed, it is
-        // stopped before the page and the context go.
-        if (runExitConfirmation(dialog(), context()) == WZ_EXIT) {
+        // stopped before the page and the context go. The progress window
+        // of a silent run has no question: its Cancel is the answer.
+        if (context().quietness() != Quietness::Interactive ||
+            runExitConfirmation(dialog(), context()) == WZ_EXIT) {
+            diagnosticLog().write("Cancelled from the progress window");
+            context().setRunOutcome(SetupContext::RunOutcome::Cancelled);
             engine_->stop();
             end(WZ_EXIT);
         }
@@ -58,11 +70,16 @@ bool ProgressPage::onCommand(int id, int /*notification*/) {
 void ProgressPage::finished() {
     const std::string failure = engine_->failure();
     if (failure.empty()) {
+        context().setRunOutcome(SetupContext::RunOutcome::Installed);
         end(WZ_NEXT);
         return;
     }
+    context().setRunOutcome(SetupContext::RunOutcome::Failed);
     const std::string caption = context().getVariable("ProcessTitle", true);
-    MessageBoxA(dialog(), failure.c_str(), caption.c_str(), MB_ICONERROR);
+    std::string text = failure;
+    if (diagnosticLog().isOpen())
+        text += "\n\nDetails are in the log " + diagnosticLog().path();
+    showMessageBox(dialog(), text, caption, MB_ICONERROR);
     rethrowCapturedFailure();
     end(WZ_EXIT);
 }

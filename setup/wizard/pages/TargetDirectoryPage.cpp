@@ -2,6 +2,7 @@
 
 #include "setup/config/FolderMessages.h"
 #include "setup/config/SetupContext.h"
+#include "setup/errors/MessageBoxes.h"
 #include "setup/install/WizardCommands.h"
 #include "setup/platform/PathExists.h"
 #include "setup/text/FolderPath.h"
@@ -131,7 +132,7 @@ void TargetDirectoryPage::next() {
         const std::string message =
             folderProblemMessage(context(), FolderKind::Application, problem);
         const std::string caption = context().getVariable("TargetDirTitle", true);
-        MessageBoxA(dialog(), message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+        showMessageBox(dialog(), message, caption, MB_OK | MB_ICONWARNING);
         rethrowCapturedFailure();
         SetFocus(control(IDC_EDIT));
         return;

@@ -1,6 +1,7 @@
 #include "setup/wizard/windows/SetupWindow.h"
 
 #include "setup/config/SetupContext.h"
+#include "setup/errors/MessageBoxes.h"
 #include "setup/errors/WinException.h"
 #include "setup/install/WizardCommands.h"
 #include "setup/platform/SystemLibrary.h"
@@ -164,7 +165,9 @@ void SetupWindow::start() {
         ShowWindow(window(), SW_MAXIMIZE);
         UpdateWindow(window());
     }
-    if (!unattended_ && !context_.getFlagVariable("SysReqAnyWindows") &&
+    // A silent run checks too: its boxes answer themselves.
+    const bool checked = !unattended_ || context_.quietness() != Quietness::Interactive;
+    if (checked && !context_.getFlagVariable("SysReqAnyWindows") &&
         !checkSystemRequirements(context_, window()))
         return;
     const WizardStep* first = stepOfPage(context_.firstPage());
@@ -240,8 +243,10 @@ void SetupWindow::exit() {
     if (restartPending()) {
         const std::string question = context_.languageString(kRestartQuestion);
         const std::string caption = context_.languageString(kRestartCaption);
+        // Unattended, the restart is the start-up's to decide once the
+        // wizard has ended.
         const int answer =
-            MessageBoxA(window(), question.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION);
+            showMessageBox(window(), question, caption, MB_YESNO | MB_ICONQUESTION, IDNO);
         rethrowCapturedFailure();
         if (answer == IDYES)
             restartComputer();

@@ -1,6 +1,7 @@
 #include "setup/wizard/windows/SystemRequirements.h"
 
 #include "setup/config/SetupContext.h"
+#include "setup/errors/MessageBoxes.h"
 #include "setup/install/WizardCommands.h"
 #include "setup/platform/WindowsVersion.h"
 
@@ -39,12 +40,12 @@ bool checkSystemRequirements(SetupContext& context, HWND setupWindow) {
         const std::string caption = context.languageString(kCaption);
         if (abortInstallation) {
             const std::string text = context.formatLanguageString(kRefusedText, system.displayName);
-            MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONERROR);
+            showMessageBox(nullptr, text, caption, MB_ICONERROR);
             SendMessageA(setupWindow, WZ_EXIT, 0, 0);
             return false;
         }
         const std::string text = context.formatLanguageString(kWarningText, system.displayName);
-        MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONWARNING);
+        showMessageBox(nullptr, text, caption, MB_ICONWARNING);
     }
     return true;
 }

@@ -12,8 +12,9 @@ class SetupContext;
 // their text stands for the system's name. Returns whether the run goes on.
 //
 // The wizard's start procedure calls it once the background window is up, and
-// only when the run is not unattended and SysReqAnyWindows is false; this
-// function tests neither.
+// only when the run is not unattended (or is a silent one, whose boxes answer
+// themselves) and SysReqAnyWindows is false; this function tests neither. A
+// run without windows calls it with a null window.
 //
 // Throws WinException when the version cannot be read.
 bool checkSystemRequirements(SetupContext& context, HWND setupWindow);

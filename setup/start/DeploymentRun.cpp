@@ -1,0 +1,117 @@
+#include "setup/start/DeploymentRun.h"
+
+#include "setup/errors/MessageBoxes.h"
+#include "setup/log/DiagnosticLog.h"
+#include "setup/platform/ProgramDirectory.h"
+#include "setup/platform/WindowsVersion.h"
+#include "setup/text/PathText.h"
+#include "setup/thread/OwnedHandle.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+const char kEngineVersion[] = "1.0";
+
+std::string defaultLogPath() {
+    char folder[MAX_PATH] = {};
+    const DWORD length = GetTempPathA(sizeof folder, folder);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char name[64];
+    std::snprintf(name, sizeof name, "Setup-%04u%02u%02u-%02u%02u%02u-%lu.log", now.wYear,
+                  now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
+                  static_cast<unsigned long>(GetCurrentProcessId()));
+    const std::string directory =
+        length > 0 && length < sizeof folder ? std::string(folder, length) : std::string();
+    return joinPath(directory, name);
+}
+
+std::string fullPath(const std::string& path) {
+    char full[MAX_PATH] = {};
+    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return length > 0 && length < sizeof full ? std::string(full, length) : path;
+}
+
+// "yes", "no", or "unknown" where the system has no elevation.
+const char* elevation() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return "unknown";
+    const OwnedHandle owned(token);
+    TOKEN_ELEVATION elevation = {};
+    DWORD size = 0;
+    if (!GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size))
+        return "unknown";
+    return elevation.TokenIsElevated ? "yes" : "no";
+}
+
+std::string windowsVersion() {
+    try {
+        const WindowsVersion version;
+        const OSVERSIONINFOEXA& info = version.info();
+        char text[160];
+        std::snprintf(text, sizeof text, "%lu.%lu build %lu, platform %lu %s",
+                      static_cast<unsigned long>(info.dwMajorVersion),
+                      static_cast<unsigned long>(info.dwMinorVersion),
+                      static_cast<unsigned long>(info.dwBuildNumber & 0xFFFF),
+                      static_cast<unsigned long>(info.dwPlatformId), info.szCSDVersion);
+        return text;
+    } catch (...) {
+        return "unknown";
+    }
+}
+
+const char* quietnessName(Quietness quietness) {
+    switch (quietness) {
+    case Quietness::Silent:
+        return "silent";
+    case Quietness::VerySilent:
+        return "very silent";
+    case Quietness::Interactive:
+        break;
+    }
+    return "interactive";
+}
+
+} // namespace
+
+DeploymentRun::DeploymentRun(const std::vector<std::string>& arguments)
+    : options_(parseCommandLine(arguments)) {
+    const std::string path =
+        options_.logFile.empty() ? defaultLogPath() : fullPath(options_.logFile);
+    if (!diagnosticLog().open(path) && !options_.logFile.empty() && options_.problem.empty())
+        options_.problem = "the log file cannot be created: " + path;
+    writeHeader();
+    if (silent()) {
+        setSilentAnswers([](const std::string& caption, const std::string& text, int answer) {
+            const char* said = answer == IDYES ? "Yes" : answer == IDNO ? "No" : "OK";
+            diagnosticLog().write("Message \"" + caption + "\" answered " + said + ": " + text);
+        });
+    }
+}
+
+void DeploymentRun::writeHeader() {
+    DiagnosticLog& log = diagnosticLog();
+    log.write(std::string("Setup engine ") + kEngineVersion);
+    log.write(std::string("Command line: ") + GetCommandLineA());
+    log.write(std::string("Run: ") + quietnessName(options_.quietness));
+    log.write("Windows " + windowsVersion());
+    log.write("ANSI code page " + std::to_string(GetACP()) + ", OEM code page " +
+              std::to_string(GetOEMCP()));
+    log.write(std::string("Elevated: ") + elevation());
+    log.write("Package folder: " + programDirectory());
+}
+
+int DeploymentRun::finish(int code) {
+    if (code == -1 && silent())
+        code = deployment::Failed;
+    if (code == -1 || code == deployment::Failed || code == deployment::BadCommandLine)
+        failed_ = true;
+    DiagnosticLog& log = diagnosticLog();
+    log.write("Exit code " + std::to_string(code));
+    log.close(!options_.logRequested && !failed_);
+    return code;
+}
