@@ -19,6 +19,14 @@ struct PageDialogTexts;
 #include <optional>
 #include <string>
 
+// How the installation run ended, for whoever reports the setup's result.
+enum class InstallOutcome {
+    NotRun,    // no installation has ended (yet)
+    Finished,  // it went to its end
+    Cancelled, // it was stopped (Exit, or Abort at a file in use) and undone
+    Failed,    // it failed, or was refused before it began, and was undone
+};
+
 // The engine's one central object: the configuration and language documents,
 // the variables, the commands to run around the installation, the page slots
 // that drive the wizard and the finish page's options.
@@ -146,6 +154,11 @@ public:
     bool abortRequested() const { return abortRequested_; }
     void setAbortRequested(bool requested) { abortRequested_ = requested; }
 
+    // How the installation ended: written by the installation's worker
+    // before it reports its end, read by the interface thread after.
+    InstallOutcome installOutcome() const { return installOutcome_; }
+    void setInstallOutcome(InstallOutcome outcome) { installOutcome_ = outcome; }
+
     // No wizard pages before the installation.
     bool unattended() const { return unattended_; }
     void setUnattended(bool unattended) { unattended_ = unattended; }
@@ -181,6 +194,7 @@ private:
                           const std::string& key, const char* variableName);
 
     std::atomic<bool> abortRequested_{false};
+    std::atomic<InstallOutcome> installOutcome_{InstallOutcome::NotRun};
     std::unique_ptr<IniDocument> configDocument_;
     std::unique_ptr<IniDocument> languageDocument_;
     std::unique_ptr<UninstallLog> uninstallLog_;

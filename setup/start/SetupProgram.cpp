@@ -2,7 +2,9 @@
 
 #include "setup/config/SetupContext.h"
 #include "setup/errors/WinException.h"
+#include "setup/install/InstallJournal.h"
 #include "setup/install/ReinstallTest.h"
+#include "setup/install/UndoNotice.h"
 #include "setup/platform/AnsiCodePage.h"
 #include "setup/platform/ComInitialization.h"
 #include "setup/platform/SystemLibrary.h"
@@ -166,6 +168,13 @@ int runSetup(HINSTANCE instance, const std::vector<std::string>& arguments) {
         reportAlreadyRunning(*context);
         return 0;
     }
+    // An installation of the product that was ended from outside (killed, the
+    // machine switched off) left its journal: it is undone before anything
+    // else, under the lock, so that no other setup of the product meets it
+    // half-way. An imitation changes nothing, this included.
+    if (!context->getFlagVariable("Imitation") &&
+        undoLeftJournal(InstallJournal::pathFor(context->getProductName())))
+        tellInstallationUndone(*context, nullptr, UndoneRun::Interrupted);
 
     SetupWindow::registerClass();
     SetupPages pages;

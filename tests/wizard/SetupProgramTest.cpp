@@ -422,6 +422,13 @@ TEST(SetupProgram, TheFileInUseQuestionBelongsToTheProgressPage) {
         EXPECT_EQ(GetWindowLongPtrA(GetDlgItem(question, IDC_TEXT2), GWL_STYLE) & SS_ELLIPSISMASK,
                   SS_PATHELLIPSIS);
         pressButton(question, IDC_ABORT);
+        // The run is undone, and the person told so.
+        HWND notice = waitForWindow("#32770", "Acme Tool");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(staticTexts(notice),
+                  (std::vector<std::string>{"The installation was cancelled. What it had changed "
+                                            "on this computer has been undone."}));
+        clickButton(notice, IDOK);
         EXPECT_EQ(setup.exitCode(), 0u);
     }
     CloseHandle(holder);

@@ -102,12 +102,13 @@ bool FileInstaller::process(const std::string& record) {
 
     // Of the levels the walk creates only the directory itself is recorded.
     const std::string directory = withoutTrailingBackslash(splitPath(file.destination).directory);
+    journal().foldersCreating(directory);
     const DWORD result =
         createDirectoryChain(directory, directoryWalkStart(directory), [](const std::string&) {});
     if (result == NO_ERROR)
         log_.addEntry(UninstallLog::CreatedFolder, directory);
     else if (result != ERROR_ALREADY_EXISTS)
-        return false;
+        throw FileInstallFailure::of(file.destination, FileInstallFailure::systemReason(result));
 
     pending_ = false;
     bool installed;
@@ -125,9 +126,14 @@ bool FileInstaller::process(const std::string& record) {
     const bool logged = !(file.flags & FileRecord::NotLogged);
     if (logged)
         log_.addEntry(UninstallLog::InstalledFile, file.destination);
-    if ((file.flags & FileRecord::CountSharedDll) && countedShared_.insert(file.destination).second)
+    if ((file.flags & FileRecord::CountSharedDll) &&
+        countedShared_.insert(file.destination).second) {
+        journal().keyCreating(HKEY_LOCAL_MACHINE, sharedDllsKeyPath);
+        journal().valueWriting(HKEY_LOCAL_MACHINE, sharedDllsKeyPath, file.destination);
         incrementSharedCount(file.destination);
+    }
     if ((file.flags & FileRecord::SelfRegister) && !pending_) {
+        journal().dllRegistering(file.destination);
         selfRegister(file.destination);
         if (logged)
             log_.addEntry(UninstallLog::RegisteredDll, file.destination);
@@ -137,32 +143,73 @@ bool FileInstaller::process(const std::string& record) {
     return true;
 }
 
+void FileInstaller::setJournal(ChangeJournal& journal) {
+    RecordHandler::setJournal(journal);
+    copier_.setJournal(journal);
+}
+
 bool FileInstaller::installDirect(const std::string& member, const std::string& destination) {
-    if (archive_.extract(member, destination))
+    if (!archive_.locate(member))
+        return false;
+    journal().fileWriting(destination);
+    if (archive_.extractCurrent(destination))
         return true;
+    const FileInstallFailure failure = extractionFailure(destination);
     // The destination was absent: whatever is there now is a partial or
     // corrupt copy of the member, and must not pass for an installed file.
     // Its deletion is not left to a restart, which might come after a
     // successful installation of the same file.
     retryWhileHeld([&] { return DeleteFileA(destination.c_str()) != FALSE; });
-    return false;
+    throw failure;
 }
 
 bool FileInstaller::installReplacing(const std::string& member, const std::string& destination,
                                      int flags) {
     TemporaryFile temporary;
-    if (temporary.path().empty() || !archive_.extract(member, temporary.path()))
-        return false;
-    return copyIntoPlace(temporary.path(), destination, flags);
+    return extractToTemporary(member, destination, temporary.path()) &&
+           copyIntoPlace(temporary.path(), destination, flags);
 }
 
 bool FileInstaller::installConditional(const std::string& member, const std::string& destination,
                                        int flags, int mode) {
     TemporaryFile temporary;
-    if (temporary.path().empty() || !archive_.extract(member, temporary.path()))
+    if (!extractToTemporary(member, destination, temporary.path()))
         return false;
     return !memberWins(temporary.path(), destination, mode) ||
            copyIntoPlace(temporary.path(), destination, flags);
+}
+
+bool FileInstaller::extractToTemporary(const std::string& member, const std::string& destination,
+                                       const std::string& temporary) {
+    if (!archive_.locate(member))
+        return false;
+    if (temporary.empty())
+        throw FileInstallFailure::of(destination,
+                                     "no temporary file can be made: " +
+                                         FileInstallFailure::systemReason(GetLastError()));
+    if (!archive_.extractCurrent(temporary))
+        throw extractionFailure(destination);
+    return true;
+}
+
+FileInstallFailure FileInstaller::extractionFailure(const std::string& destination) const {
+    const DWORD systemError = GetLastError();
+    switch (archive_.lastError()) {
+    case UNZ_CRCERROR:
+    case UNZ_BADZIPFILE:
+        return FileInstallFailure::of(destination, "its data in the archive is damaged");
+    case ZipReader::kEncryptedMember:
+        return FileInstallFailure::of(destination, "the archive holds it encrypted");
+    case ZipReader::kUnsupportedMethod:
+        return FileInstallFailure::of(destination,
+                                      "the archive holds it compressed by an unknown method");
+    default:
+        break;
+    }
+    if (systemError != NO_ERROR)
+        return FileInstallFailure::of(destination, FileInstallFailure::systemReason(systemError));
+    return FileInstallFailure::of(destination, "the archive cannot be read (error " +
+                                                   std::to_string(archive_.lastError()) + ")");
 }
 
 bool FileInstaller::memberWins(const std::string& temporary, const std::string& destination,
@@ -200,7 +247,8 @@ bool FileInstaller::copyIntoPlace(const std::string& temporary, const std::strin
     case LockedFileCopier::Result::Failed:
         break;
     }
-    return false;
+    throw FileInstallFailure::of(destination,
+                                 FileInstallFailure::systemReason(copier_.lastError()));
 }
 
 bool FileInstaller::createFolders(const std::string& record) {
@@ -211,6 +259,7 @@ bool FileInstaller::createFolders(const std::string& record) {
     }
     // Every level the walk creates is recorded, so that the uninstaller
     // removes it.
+    journal().foldersCreating(path);
     createDirectoryChain(path, directoryWalkStart(path), [this](const std::string& level) {
         log_.addEntry(UninstallLog::CreatedFolder, level);
     });

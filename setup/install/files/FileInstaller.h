@@ -1,5 +1,6 @@
 #pragma once
 
+#include "setup/install/files/FileInstallFailure.h"
 #include "setup/install/files/LockedFileCopier.h"
 #include "setup/install/files/SetupArchive.h"
 #include "setup/records/RecordHandler.h"
@@ -22,11 +23,17 @@ class UninstallLog;
 // given attributes. What is created is recorded in the uninstall log under its
 // current file class.
 //
-// A record that cannot be carried out is passed over without a report, except
-// for these, which the error log names: a destination (of a file or a folder)
-// that is not a full path, a file whose destination is a folder, and an
-// installed file that can be replaced neither now nor at restart. None of them
-// is recorded in the uninstall log.
+// Some records are passed over by the rules: a member that setup.zip does
+// not hold, and, named in the error log, a destination (of a file or a
+// folder) that is not a full path and a file whose destination is a folder.
+// A file record that should have installed its file but could not (its
+// member cannot be extracted, its folder cannot be made, the file cannot be
+// written now nor replaced at restart) throws FileInstallFailure, naming the
+// file and the system's reason. None of them is recorded in the uninstall
+// log.
+//
+// The journal set with setJournal hears of every folder, file, shared count
+// and registration before it is made.
 class FileInstaller : public RecordHandler {
 public:
     // Opens the archive (the relative name setup.zip unless another is given)
@@ -45,8 +52,11 @@ public:
     // whose variables are already expanded. True when the file is installed:
     // in place now, waiting for a restart, or kept by the overwrite mode (or
     // by an Abort answer). Every temporary file it made is gone afterwards, or
-    // its deletion is scheduled for the next restart.
+    // its deletion is scheduled for the next restart. Throws
+    // FileInstallFailure as said above.
     bool process(const std::string& record) override;
+
+    void setJournal(ChangeJournal& journal) override;
 
     // Creates the directory named by a folder record with its missing levels,
     // recording every level it creates. True when the directory exists now.
@@ -61,6 +71,12 @@ private:
     bool installConditional(const std::string& member, const std::string& destination, int flags,
                             int mode);
     bool memberWins(const std::string& temporary, const std::string& destination, int mode);
+    // Extracts the member into a fresh temporary file; false when the archive
+    // does not hold it. Throws FileInstallFailure when it cannot be extracted.
+    bool extractToTemporary(const std::string& member, const std::string& destination,
+                            const std::string& temporary);
+    // The failure of the extraction that just failed, for `destination`.
+    FileInstallFailure extractionFailure(const std::string& destination) const;
     // False when the file could be replaced neither now nor at restart.
     bool copyIntoPlace(const std::string& temporary, const std::string& destination, int flags);
 

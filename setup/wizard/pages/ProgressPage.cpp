@@ -1,6 +1,7 @@
 #include "setup/wizard/pages/ProgressPage.h"
 
 #include "setup/config/SetupContext.h"
+#include "setup/install/UndoNotice.h"
 #include "setup/install/WizardCommands.h"
 #include "setup/wizard/framework/FailureCapture.h"
 #include "setup/wizard/framework/WizardPage.h"
@@ -36,14 +37,14 @@ bool ProgressPage::onCommand(int id, int /*notification*/) {
         finished();
         return true;
     case WZ_INSTALL_ABORTED:
-        end(WZ_EXIT);
+        cancelled();
         return true;
     case IDCANCEL:
         // The run goes on while the question is open; confirmed, it is
-        // stopped before the page and the context go.
+        // stopped (and undone) before the page and the context go.
         if (runExitConfirmation(dialog(), context()) == WZ_EXIT) {
             engine_->stop();
-            end(WZ_EXIT);
+            cancelled();
         }
         return true;
     default:
@@ -57,8 +58,19 @@ void ProgressPage::finished() {
         end(WZ_NEXT);
         return;
     }
-    const std::string caption = context().getVariable("ProcessTitle", true);
-    MessageBoxA(dialog(), failure.c_str(), caption.c_str(), MB_ICONERROR);
+    if (engine_->undone()) {
+        tellInstallationUndone(context(), dialog(), UndoneRun::Failed, failure);
+    } else {
+        const std::string caption = context().getVariable("ProcessTitle", true);
+        MessageBoxA(dialog(), failure.c_str(), caption.c_str(), MB_ICONERROR);
+    }
     rethrowCapturedFailure();
+    end(WZ_EXIT);
+}
+
+void ProgressPage::cancelled() {
+    // A run that reached its end before the stop stands as it is.
+    if (engine_->undone() && engine_->outcome() == InstallOutcome::Cancelled)
+        tellInstallationUndone(context(), dialog(), UndoneRun::Cancelled);
     end(WZ_EXIT);
 }
