@@ -276,15 +276,18 @@ bool undoEntry(const InstallJournal::Entry& entry) {
     }
 }
 
-// Removes the journal file and the folders above it that are left empty.
+// Removes the journal file, and the journals' own folders when it was the
+// last one in them.
 void removeJournalFile(const std::string& path) {
     deleteFile(path);
-    std::string folder = splitPath(path).directory;
-    for (int level = 0; level < 2 && !folder.empty(); ++level) {
-        if (!RemoveDirectoryA(folder.c_str()))
-            break;
-        folder = splitPath(folder).directory;
-    }
+    const std::string folder = splitPath(path).directory;
+    const std::string ownFolders = std::string("\\") + journalFolder;
+    if (folder.size() <= ownFolders.size() ||
+        lstrcmpiA(folder.substr(folder.size() - ownFolders.size()).c_str(), ownFolders.c_str()) !=
+            0)
+        return;
+    if (RemoveDirectoryA(folder.c_str()))
+        RemoveDirectoryA(splitPath(folder).directory.c_str());
 }
 
 std::vector<InstallJournal::Entry> readJournal(const std::string& path) {

@@ -21,7 +21,7 @@ const struct {
 } // namespace
 
 void tellInstallationUndone(SetupContext& context, HWND owner, UndoneRun run,
-                            const std::string& failure) {
+                            const std::string& failure, const std::string& caption) {
     if (context.unattended())
         return;
     const std::string product = context.getProductName();
@@ -39,7 +39,7 @@ void tellInstallationUndone(SetupContext& context, HWND owner, UndoneRun run,
     }
     if (!failure.empty())
         text = failure + "\n\n" + text;
-    const std::string caption = product.empty() ? "Setup" : product;
-    MessageBoxA(owner, text.c_str(), caption.c_str(),
+    const std::string title = !caption.empty() ? caption : !product.empty() ? product : "Setup";
+    MessageBoxA(owner, text.c_str(), title.c_str(),
                 run == UndoneRun::Failed ? MB_ICONERROR : MB_ICONINFORMATION);
 }

@@ -17,7 +17,9 @@ enum class UndoneRun {
 // on the machine was undone; `failure` (for a failed run) says why it failed
 // and comes first. The texts are those of the language file's STRINGS 31
 // (cancelled), 32 (failed) and 33 (an earlier run; "%1" is the product's
-// name), with English ones where the file has none. Shows nothing when the
-// run is unattended.
+// name), with English ones where the file has none. The caption is
+// `caption`, or the product's name when that is empty. Shows nothing when
+// the run is unattended.
 void tellInstallationUndone(SetupContext& context, HWND owner, UndoneRun run,
-                            const std::string& failure = std::string());
+                            const std::string& failure = std::string(),
+                            const std::string& caption = std::string());

@@ -367,7 +367,9 @@ TEST(WizardPages, AFailedInstallationIsReportedAndNothingIsStarted) {
     }
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(testing_support::staticTexts(box),
-              (std::vector<std::string>{"File not found: \"setup.zip\""}));
+              (std::vector<std::string>{"File not found: \"setup.zip\"\n\nThe installation "
+                                        "failed. What it had changed on this computer has been "
+                                        "undone."}));
     clickButton(box, IDOK);
     EXPECT_EQ(setup.exitCode(), 0u);
     EXPECT_EQ(FindWindowA("#32770", "English Done"), nullptr);

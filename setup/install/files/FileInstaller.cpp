@@ -149,7 +149,7 @@ void FileInstaller::setJournal(ChangeJournal& journal) {
 }
 
 bool FileInstaller::installDirect(const std::string& member, const std::string& destination) {
-    if (!archive_.locate(member))
+    if (!locateMember(member, destination))
         return false;
     journal().fileWriting(destination);
     if (archive_.extractCurrent(destination))
@@ -181,7 +181,7 @@ bool FileInstaller::installConditional(const std::string& member, const std::str
 
 bool FileInstaller::extractToTemporary(const std::string& member, const std::string& destination,
                                        const std::string& temporary) {
-    if (!archive_.locate(member))
+    if (!locateMember(member, destination))
         return false;
     if (temporary.empty())
         throw FileInstallFailure::of(destination,
@@ -190,6 +190,16 @@ bool FileInstaller::extractToTemporary(const std::string& member, const std::str
     if (!archive_.extractCurrent(temporary))
         throw extractionFailure(destination);
     return true;
+}
+
+bool FileInstaller::locateMember(const std::string& member, const std::string& destination) {
+    if (archive_.locate(member))
+        return true;
+    // A name the archive does not hold (or could not hold) is the package's
+    // own business; an archive that can no longer be read is a failure.
+    if (archive_.lastError() == UNZ_END_OF_LIST_OF_FILE || archive_.lastError() == UNZ_PARAMERROR)
+        return false;
+    throw extractionFailure(destination);
 }
 
 FileInstallFailure FileInstaller::extractionFailure(const std::string& destination) const {

@@ -71,6 +71,9 @@ private:
     bool installConditional(const std::string& member, const std::string& destination, int flags,
                             int mode);
     bool memberWins(const std::string& temporary, const std::string& destination, int mode);
+    // Makes the member current; false when the archive does not hold it.
+    // Throws FileInstallFailure when the archive cannot be read.
+    bool locateMember(const std::string& member, const std::string& destination);
     // Extracts the member into a fresh temporary file; false when the archive
     // does not hold it. Throws FileInstallFailure when it cannot be extracted.
     bool extractToTemporary(const std::string& member, const std::string& destination,

@@ -53,24 +53,33 @@ bool ProgressPage::onCommand(int id, int /*notification*/) {
 }
 
 void ProgressPage::finished() {
+    if (ending_)
+        return;
+    ending_ = true;
     const std::string failure = engine_->failure();
     if (failure.empty()) {
         end(WZ_NEXT);
         return;
     }
-    if (engine_->undone()) {
-        tellInstallationUndone(context(), dialog(), UndoneRun::Failed, failure);
-    } else {
-        const std::string caption = context().getVariable("ProcessTitle", true);
+    // The box has the page's caption.
+    const std::string caption = context().getVariable("ProcessTitle", true);
+    if (engine_->undone())
+        tellInstallationUndone(context(), dialog(), UndoneRun::Failed, failure, caption);
+    else
         MessageBoxA(dialog(), failure.c_str(), caption.c_str(), MB_ICONERROR);
-    }
     rethrowCapturedFailure();
     end(WZ_EXIT);
 }
 
 void ProgressPage::cancelled() {
+    // The run's own report of its end may arrive while the box of a stop
+    // the person asked for is open: the page ends once.
+    if (ending_)
+        return;
+    ending_ = true;
     // A run that reached its end before the stop stands as it is.
     if (engine_->undone() && engine_->outcome() == InstallOutcome::Cancelled)
-        tellInstallationUndone(context(), dialog(), UndoneRun::Cancelled);
+        tellInstallationUndone(context(), dialog(), UndoneRun::Cancelled, std::string(),
+                               context().getVariable("ProcessTitle", true));
     end(WZ_EXIT);
 }

@@ -30,4 +30,6 @@ private:
     WaitCursor waitCursor_;
     FileInUseDialogQuestion inUseQuestion_;
     std::unique_ptr<InstallEngine> engine_;
+    // Set once the page has begun to end.
+    bool ending_ = false;
 };
