@@ -263,7 +263,8 @@ bool InstallEngine::install() {
     log.write();
     // The installation stands: what it replaced and its journal go.
     if (journal_) {
-        journal_->finish();
+        if (journal_->finish())
+            setRestartPending(true);
         journal_.reset();
     }
     ShowWindow(pageWindow_, SW_HIDE);

@@ -513,8 +513,9 @@ InstallJournal::UndoResult InstallJournal::undo() {
     return result;
 }
 
-void InstallJournal::finish() {
+bool InstallJournal::finish() {
     file_.close();
+    bool restartNeeded = false;
     for (const Entry& entry : entries_) {
         if (entry.kind != fileReplaced || entry.fields.size() != 2)
             continue;
@@ -523,13 +524,22 @@ void InstallJournal::finish() {
         deleteFile(backup + partialSuffix);
         // A file put aside for a write that then failed (a shortcut the shell
         // could not save, reported and passed over) goes back in its place.
-        if (!exists(path) && exists(backup))
+        if (!exists(path) && exists(backup)) {
             MoveFileExA(backup.c_str(), path.c_str(), 0);
-        else
-            deleteFile(backup);
+            continue;
+        }
+        if (!exists(backup))
+            continue;
+        SetFileAttributesA(backup.c_str(), FILE_ATTRIBUTE_NORMAL);
+        // A replaced file that a running program still uses goes when the
+        // program has ended: at the next restart.
+        if (!retryWhileHeld([&] { return DeleteFileA(backup.c_str()) != FALSE; }) &&
+            removeNowOrAtRestart(backup) && exists(backup))
+            restartNeeded = true;
     }
     entries_.clear();
     removeJournalFile(path_);
+    return restartNeeded;
 }
 
 bool undoLeftJournal(const std::string& path, InstallJournal::UndoResult* result) {

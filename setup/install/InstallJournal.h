@@ -64,8 +64,10 @@ public:
 
     // Takes every change back, the last first, then deletes the journal file.
     UndoResult undo();
-    // The installation stands: deletes the backups and the journal file.
-    void finish();
+    // The installation stands: deletes the backups and the journal file. True
+    // when a backup that a running program still uses waits for the next
+    // restart to be deleted.
+    bool finish();
 
 private:
     void append(Entry entry);
