@@ -1,5 +1,6 @@
 #include "setup/config/SetupContext.h"
 #include "setup/install/InstallEngine.h"
+#include "setup/install/InstallJournal.h"
 #include "setup/install/WizardCommands.h"
 #include "setup/install/files/InUseQuestion.h"
 #include "setup/system/Restart.h"
@@ -287,6 +288,30 @@ TEST_F(InstallEngineTest, NewFileTypesAreAnnouncedToTheShellOnce) {
             deleteKeyTree(HKEY_CLASSES_ROOT, "." + type + key);
         deleteKeyTree(HKEY_CLASSES_ROOT, type + "File");
     }
+}
+
+// A finished run replaces the old file and an old setup.log, and keeps
+// neither their backups nor its journal.
+TEST_F(InstallEngineTest, AFinishedRunKeepsNeitherBackupsNorJournal) {
+    writePackage("EnableUninstaller=Yes\n",
+                 "[APPLICATION_FILES]\nx,readme.txt,%AppDir%\\readme.txt,0,0,0\n");
+    CreateDirectoryA(app_.c_str(), nullptr);
+    ASSERT_TRUE(writeFile(app_ + "\\readme.txt", "old"));
+    ASSERT_TRUE(writeFile(app_ + "\\setup.log", "old log"));
+    context_ = package_.load();
+
+    install();
+
+    EXPECT_EQ(command(), static_cast<WPARAM>(WZ_INSTALL_DONE));
+    EXPECT_EQ(context_->installOutcome(), InstallOutcome::Finished);
+    EXPECT_EQ(readFile(app_ + "\\readme.txt"), "read me");
+    EXPECT_NE(readFile(app_ + "\\setup.log"), "old log");
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((app_ + "\\*.undo*").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << found.cFileName;
+    if (search != INVALID_HANDLE_VALUE)
+        FindClose(search);
+    EXPECT_FALSE(fileExists(InstallJournal::pathFor(product_)));
 }
 
 TEST_F(InstallEngineTest, WithoutUninstallerNoRegistrationAndNoLog) {
