@@ -62,9 +62,8 @@ TEST_F(RegistryRecordTest, KeyRecordsCreateUnderEachRootAndLogEveryLevelTheyCrea
     EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, key + "\\A"));
     // Parents first; "Software" and the other roots' existing levels are not
     // the installation's.
-    EXPECT_EQ(log.entries("REGENTRY"),
-              (Texts{"HKCU," + key, "HKCU," + key + "\\A", cases[0].entry, cases[1].entry,
-                     cases[2].entry, "HKU,.DEFAULT\\" + key, cases[3].entry}));
+    EXPECT_EQ(log.entries("REGENTRY"), (Texts{"HKCU," + key, "HKCU," + key + "\\A", cases[0].entry,
+                                              cases[1].entry, cases[2].entry, cases[3].entry}));
     EXPECT_TRUE(errors.messages().empty());
 }
 

@@ -157,7 +157,7 @@ protected:
 // before-uninstall program runs first, the registered DLL is unregistered
 // with the registration program beside the uninstaller, and in the end the
 // uninstaller and the nested application folders are gone too. The system
-// file stays; the INI entry, which the log does not name, stays.
+// file stays; the INI file, which the installation created, goes.
 TEST_F(UninstallFlowTest, SilentRemovalOfAnEncodedLogPutsEverythingBack) {
     const std::string appDir = root_ / "Vendor\\App";
     const std::string before = snapshot();
@@ -216,11 +216,7 @@ TEST_F(UninstallFlowTest, SilentRemovalOfAnEncodedLogPutsEverythingBack) {
     EXPECT_LT(run, unregister) << probe;
     DeleteFileA(probeOutput_.c_str());
 
-    char mode[16] = {};
-    GetPrivateProfileStringA("Options", "Mode", "", mode, sizeof mode,
-                             (root_ / "settings.ini").c_str());
-    EXPECT_STREQ(mode, "Full");
-    DeleteFileA((root_ / "settings.ini").c_str());
+    EXPECT_FALSE(fileExists(root_ / "settings.ini"));
     EXPECT_EQ(readFile(root_ / "System\\std.dll"), "read me");
     install_tests::removeTree(root_ / "System");
     EXPECT_EQ(snapshot(), before);
