@@ -20,6 +20,14 @@ struct PageDialogTexts;
 #include <optional>
 #include <string>
 
+// How the installation run ended, for whoever reports the setup's result.
+enum class InstallOutcome {
+    NotRun,    // no installation has ended (yet)
+    Finished,  // it went to its end
+    Cancelled, // it was stopped (Exit, or Abort at a file in use) and undone
+    Failed,    // it failed, or was refused before it began, and was undone
+};
+
 // The engine's one central object: the configuration and language documents,
 // the variables, the commands to run around the installation, the page slots
 // that drive the wizard and the finish page's options.
@@ -147,6 +155,11 @@ public:
     bool abortRequested() const { return abortRequested_; }
     void setAbortRequested(bool requested) { abortRequested_ = requested; }
 
+    // How the installation ended: written by the installation's worker
+    // before it reports its end, read by the interface thread after.
+    InstallOutcome installOutcome() const { return installOutcome_; }
+    void setInstallOutcome(InstallOutcome outcome) { installOutcome_ = outcome; }
+
     // No wizard pages before the installation and no question that waits
     // for a person: SetupType=1, or a silent run.
     bool unattended() const { return unattended_ || quietness_ != Quietness::Interactive; }
@@ -158,12 +171,6 @@ public:
     void setQuietness(Quietness quietness);
     // The language chosen before the wizard starts: the language page is left out.
     void skipLanguagePage();
-
-    // How the installation ended, for the exit code of a silent run. Written
-    // by the interface thread once the run's completion has arrived.
-    enum class RunOutcome { NotRun, Installed, Cancelled, Failed };
-    RunOutcome runOutcome() const { return runOutcome_; }
-    void setRunOutcome(RunOutcome outcome) { runOutcome_ = outcome; }
 
     // The finish page's check boxes: shown, and checked at the start.
     bool showViewReadmeCheckBox() const { return showViewReadmeCheckBox_; }
@@ -196,6 +203,7 @@ private:
                           const std::string& key, const char* variableName);
 
     std::atomic<bool> abortRequested_{false};
+    std::atomic<InstallOutcome> installOutcome_{InstallOutcome::NotRun};
     std::unique_ptr<IniDocument> configDocument_;
     std::unique_ptr<IniDocument> languageDocument_;
     std::unique_ptr<UninstallLog> uninstallLog_;
@@ -206,7 +214,6 @@ private:
     std::array<int, kPageSlotCount> pages_{};
     bool unattended_ = false;
     Quietness quietness_ = Quietness::Interactive;
-    RunOutcome runOutcome_ = RunOutcome::NotRun;
     bool showViewReadmeCheckBox_ = false;
     bool viewReadmeChecked_ = false;
     bool showRunApplicationCheckBox_ = false;

@@ -3,6 +3,7 @@
 #include "setup/config/FolderMessages.h"
 #include "setup/config/SetupContext.h"
 #include "setup/errors/ExceptionReport.h"
+#include "setup/install/InstallJournal.h"
 #include "setup/install/WizardCommands.h"
 #include "setup/install/files/FileInstaller.h"
 #include "setup/log/DiagnosticLog.h"
@@ -108,6 +109,8 @@ void InstallEngine::run() {
     bool completed = true;
     try {
         completed = install();
+    } catch (const FileInstallFailure& e) {
+        failed(e.text());
     } catch (const WinException& e) {
         failed(reportText(e));
     } catch (const FileException& e) {
@@ -117,25 +120,42 @@ void InstallEngine::run() {
     }
     if (!failure_.empty())
         diagnosticLog().write("The installation failed: " + failure_);
-    else
-        diagnosticLog().write(completed ? "The installation is complete"
-                                        : "The installation was aborted");
+    else if (!completed)
+        diagnosticLog().write("The installation was aborted");
+    if (!completed || !failure_.empty()) {
+        undo();
+        diagnosticLog().write("What the installation had changed was undone");
+        outcome_ = completed ? InstallOutcome::Failed : InstallOutcome::Cancelled;
+    } else {
+        diagnosticLog().write("The installation is complete");
+        outcome_ = InstallOutcome::Finished;
+    }
+    context_.setInstallOutcome(outcome_);
     // Last: once the page has the command, the process may end at any time,
     // so nothing the run owns may be left to destroy.
     post(completed ? WZ_INSTALL_DONE : WZ_INSTALL_ABORTED);
 }
 
-// The handlers and the error log are gone with the unwound stack (the error
-// log has written what it held). What was installed up to the failure is
-// still logged; a log already written is not written again, and a log that
-// cannot be written is given up without a word.
 void InstallEngine::failed(std::string text) {
     failure_ = std::move(text);
+}
+
+// The handlers and the error log are gone by now (the error log has written
+// what it held, which the journal undoes with the rest).
+void InstallEngine::undo() {
+    if (UninstallLog* log = context_.uninstallLog())
+        log->abandon();
+    if (!journal_)
+        return;
     try {
-        if (UninstallLog* log = context_.uninstallLog())
-            log->write();
+        journal_->undo();
     } catch (...) {
+        // What could not be taken back stays; nothing better can be done.
     }
+    journal_.reset();
+    undone_ = true;
+    // The replacements waiting for a restart were cancelled with the rest.
+    setRestartPending(false);
 }
 
 bool InstallEngine::install() {
@@ -176,23 +196,32 @@ bool InstallEngine::install() {
     createProgramGroup_ = !context_.getFlagVariable("NoIcons");
 
     UninstallLog& log = *context_.createUninstallLog(logDisabled);
+    if (!imitation_) {
+        const std::string journalPath = InstallJournal::pathFor(context_.getProductName());
+        undoLeftJournal(journalPath);
+        journal_ = std::make_unique<InstallJournal>(journalPath);
+    }
+    ChangeJournal& journal = journal_ ? *journal_ : ChangeJournal::none();
     ErrorLog errors(context_.getAppDir(), log);
+    errors.setJournal(journal);
     FileInstaller files(log, errors, statusText_, itemBar_, context_, question_, archiveName_);
     files.setDecisionReport([](const std::string& destination, const std::string& decision) {
         diagnosticLog().write("    " + destination + ": " + decision);
     });
+    files.setJournal(journal);
     FolderInstaller folders(files);
     setRestartPending(false);
     const RestartOnScheduledFiles restartGuard(files);
 
     // An abort (the Abort answer to a file in use, or stop()) ends the run at
-    // once; the uninstall log is then written when the context goes.
+    // once; the run is then undone and writes no uninstall log.
     log.setFileClass(UninstallLog::ApplicationFiles);
     // setup.log and error.log are written into the application folder, also
     // when no record of the package creates it (every one of them failed).
     // Each level made here is logged, so that the uninstaller removes it.
     if (!imitation_) {
         const std::string folder = withoutTrailingBackslash(appDir);
+        journal.foldersCreating(folder);
         createDirectoryChain(folder, directoryWalkStart(folder), [&log](const std::string& level) {
             log.addEntry(UninstallLog::CreatedFolder, level);
         });
@@ -213,9 +242,11 @@ bool InstallEngine::install() {
 
     showStatus(statusText_, "Create registry keys");
     RegistryRecordHandler registry(log, errors);
+    registry.setJournal(journal);
     if (!runSection("REGISTRY_ENTRIES", registry))
         return false;
     FileTypeRecordHandler fileTypes(registry);
+    fileTypes.setJournal(journal);
     const bool fileTypesDone = runSection("FILE_TYPES", fileTypes);
     // Once for the section, also when an abort cut it short: what was
     // written is there for the shell to read.
@@ -227,10 +258,12 @@ bool InstallEngine::install() {
         // Its own scope: the handler's COM initialisation and status text end
         // with the section.
         ShortcutRecordHandler shortcuts(context_, log, errors, statusText_);
+        shortcuts.setJournal(journal);
         if (!runSection("SHORTCUTS", shortcuts))
             return false;
     }
     IniFileRecordHandler iniFiles(log, errors);
+    iniFiles.setJournal(journal);
     if (!runSection("INI_FILES", iniFiles))
         return false;
 
@@ -245,7 +278,15 @@ bool InstallEngine::install() {
     showStatus(statusText_, "");
 
     errors.write();
+    if (!log.disabled())
+        journal.fileWriting(log.path());
     log.write();
+    // The installation stands: what it replaced and its journal go.
+    if (journal_) {
+        if (journal_->finish())
+            setRestartPending(true);
+        journal_.reset();
+    }
     ShowWindow(pageWindow_, SW_HIDE);
     context_.runAfterInstall();
     return true;

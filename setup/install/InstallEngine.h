@@ -1,14 +1,16 @@
 #pragma once
 
+#include "setup/config/SetupContext.h"
 #include "setup/thread/Thread.h"
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
+class InstallJournal;
 class InUseQuestion;
 class RecordHandler;
-class SetupContext;
 
 // The installation driver: the one routine that changes the machine. It runs
 // on its own thread, walks the installation sections of the configuration in
@@ -28,10 +30,19 @@ class SetupContext;
 // Every record, what became of it and the time of each section go to the
 // diagnostic log.
 //
-// No exception leaves the thread: a failure skips the rest of the run, still
-// writes the uninstall log and ends as a normal run (WZ_INSTALL_DONE). A run
-// without an application folder (an empty AppDir) is refused the same way
-// before it changes anything: its logs would land in the current folder.
+// Every change is announced to the run's journal (InstallJournal) before it is
+// made. A run that is stopped (stop, or Abort at a file in use) or that fails
+// is undone from its journal, the last change first, and writes no uninstall
+// log; a finished run deletes the journal and its backups before the
+// after-install program runs (programs run before or after the installation
+// are not undone). A journal that an earlier run of the product left, ended
+// from outside, is undone first. An imitation keeps no journal.
+//
+// No exception leaves the thread: a failure skips the rest of the run, is
+// undone and ends as a normal run (WZ_INSTALL_DONE) with failure() set. A
+// run without an application folder (an empty AppDir) is refused the same
+// way before it changes anything: its logs would land in the current folder.
+// The context's installOutcome says how the run ended.
 //
 // The controls belong to the page; the driver posts the bars their updates
 // and gives the status line its texts through showStatus, so that the run
@@ -72,6 +83,12 @@ public:
     // completion has arrived.
     const std::string& failure() const { return failure_; }
 
+    // How the run ended; NotRun until it has.
+    InstallOutcome outcome() const { return outcome_; }
+    // Whether the run kept a journal and took its changes back (it was no
+    // imitation, and it was stopped or failed after its journal began).
+    bool undone() const { return undone_; }
+
 protected:
     void run() override;
 
@@ -97,8 +114,10 @@ private:
     void pauseFrom(double shownSince) const;
     void step();
     void post(int command);
-    // Keeps the failure's text and writes what the uninstall log holds.
+    // Keeps the failure's text.
     void failed(std::string text);
+    // Takes back what the run changed and drops its uninstall log.
+    void undo();
 
     HWND pageWindow_;
     SetupContext& context_;
@@ -115,4 +134,7 @@ private:
     DWORD recordPause_ = 50;
     bool started_ = false;
     std::string failure_;
+    std::unique_ptr<InstallJournal> journal_;
+    InstallOutcome outcome_ = InstallOutcome::NotRun;
+    bool undone_ = false;
 };

@@ -1,11 +1,13 @@
 #include "setup/log/ErrorLog.h"
 
+#include "setup/log/ChangeJournal.h"
 #include "setup/log/UninstallLog.h"
 #include "setup/platform/WholeFile.h"
 #include "setup/text/PathText.h"
 
 ErrorLog::ErrorLog(const std::string& appDir, UninstallLog& uninstallLog)
-    : path_(joinPath(appDir, "error.log")), uninstallLog_(uninstallLog) {}
+    : path_(joinPath(appDir, "error.log")), uninstallLog_(uninstallLog),
+      journal_(&ChangeJournal::none()) {}
 
 ErrorLog::~ErrorLog() {
     try {
@@ -25,6 +27,7 @@ void ErrorLog::write() {
     for (const std::string& message : messages_)
         text += message + "\r\n";
 
+    journal_->fileWriting(path_);
     writeWholeFile(path_, text);
 
     messages_.clear();

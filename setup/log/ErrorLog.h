@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+class ChangeJournal;
 class UninstallLog;
 
 // The problems the record handlers met during one installation, written
@@ -31,11 +32,15 @@ public:
     // created or written; the messages are then kept.
     void write();
 
+    // Told before the file is written; not owned.
+    void setJournal(ChangeJournal& journal) { journal_ = &journal; }
+
     const std::string& path() const { return path_; }
     const std::vector<std::string>& messages() const { return messages_; }
 
 private:
     std::string path_;
     UninstallLog& uninstallLog_;
+    ChangeJournal* journal_;
     std::vector<std::string> messages_;
 };

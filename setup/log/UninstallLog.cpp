@@ -144,6 +144,11 @@ void UninstallLog::addLocked(int section, const std::string& text) {
         list.texts.push_back(logged);
 }
 
+void UninstallLog::abandon() {
+    std::lock_guard<std::mutex> guard(lock_);
+    written_ = true;
+}
+
 void UninstallLog::write() {
     std::lock_guard<std::mutex> guard(lock_);
     if (disabled_ || written_)

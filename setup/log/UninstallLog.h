@@ -91,6 +91,10 @@ public:
     // Throws FileException(path, 5) when the file cannot be created or written.
     void write();
 
+    // The installation the log describes was undone: nothing is written, now
+    // or later.
+    void abandon();
+
     // The texts of a section ("APPFILES", ...) in the order they were added;
     // empty for an unknown name.
     std::vector<std::string> entries(const std::string& section) const;

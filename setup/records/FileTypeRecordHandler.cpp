@@ -10,8 +10,11 @@
 namespace {
 
 // Creates or opens `subkey` of HKEY_CLASSES_ROOT and sets its default value to
-// `text`, without a terminating zero. The write's result is not looked at.
-bool setDefaultText(const std::string& subkey, const std::string& text) {
+// `text`, without a terminating zero, telling `journal` first. The write's
+// result is not looked at.
+bool setDefaultText(ChangeJournal& journal, const std::string& subkey, const std::string& text) {
+    journal.keyCreating(HKEY_CLASSES_ROOT, subkey);
+    journal.valueWriting(HKEY_CLASSES_ROOT, subkey, "");
     RegistryKey key;
     if (!key.create(HKEY_CLASSES_ROOT, subkey))
         return false;
@@ -44,16 +47,16 @@ bool FileTypeRecordHandler::process(const std::string& record) {
         log.addEntry(UninstallLog::RegistryKey, "HKCR," + subkey);
     };
 
-    if (!setDefaultText(extension, typeName))
+    if (!setDefaultText(journal(), extension, typeName))
         return false;
     logKey(extension);
 
-    if (!setDefaultText(typeName, description))
+    if (!setDefaultText(journal(), typeName, description))
         return false;
     logKey(typeName);
 
     const std::string commandKey = typeName + "\\shell\\open\\command";
-    if (!setDefaultText(commandKey, command))
+    if (!setDefaultText(journal(), commandKey, command))
         return false;
     logKey(typeName + "\\shell");
     logKey(typeName + "\\shell\\open");
@@ -63,7 +66,7 @@ bool FileTypeRecordHandler::process(const std::string& record) {
         return true;
     const std::string icon = iconIndex.empty() ? iconFile : iconFile + "," + iconIndex;
     const std::string iconKey = typeName + "\\DefaultIcon";
-    if (!setDefaultText(iconKey, icon))
+    if (!setDefaultText(journal(), iconKey, icon))
         return false;
     logKey(iconKey);
     return true;

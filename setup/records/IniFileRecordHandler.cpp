@@ -22,6 +22,13 @@ bool isWindowsFolder(const std::string& folder) {
            (systemLength > 0 && systemLength < MAX_PATH && lstrcmpiA(folder.c_str(), system) == 0);
 }
 
+// The Windows folder, where the platform puts an INI file named without one.
+std::string windowsFolder() {
+    char windows[MAX_PATH] = {};
+    const UINT length = GetWindowsDirectoryA(windows, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::string(windows, length) : std::string();
+}
+
 } // namespace
 
 IniFileRecordHandler::IniFileRecordHandler(UninstallLog& uninstallLog, ErrorLog& errorLog)
@@ -43,6 +50,8 @@ bool IniFileRecordHandler::process(const std::string& record) {
     }
     const bool loggable = isFullPath(file) && !isWindowsFolder(splitPath(file).directory);
     const bool existed = !loggable || exists(file);
+    journal().iniEntryWriting(isFullPath(file) ? file : joinPath(windowsFolder(), file), section,
+                              key);
     // Never null pointers: a null key or value would delete entries instead.
     if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()))
         return false;

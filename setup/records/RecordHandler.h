@@ -1,5 +1,7 @@
 #pragma once
 
+#include "setup/log/ChangeJournal.h"
+
 #include <string>
 
 // A handler of one record section of the installation. The installation
@@ -12,4 +14,12 @@ public:
     // driver does not look at the result.
     virtual bool process(const std::string& record) = 0;
     virtual ~RecordHandler() = default;
+
+    // The journal told of each change before the handler makes it; none (a
+    // journal that keeps nothing) until one is set. Not owned.
+    virtual void setJournal(ChangeJournal& journal) { journal_ = &journal; }
+    ChangeJournal& journal() const { return *journal_; }
+
+private:
+    ChangeJournal* journal_ = &ChangeJournal::none();
 };

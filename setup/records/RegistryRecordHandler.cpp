@@ -91,6 +91,7 @@ bool RegistryRecordHandler::createKey(HKEY root, const std::string& subkey) {
     RegistryKey key;
     if (key.open(root, subkey))
         return false;
+    journal().keyCreating(root, subkey);
     if (!key.create(root, subkey)) {
         errorLog_.add("Cannot create key:" + subkey);
         return false;
@@ -133,6 +134,7 @@ bool RegistryRecordHandler::setValue(HKEY root, const std::string& subkey, const
         }
     }
     static const BYTE nothing = 0;
+    journal().valueWriting(root, subkey, valueName);
     return RegSetValueExA(key.get(), valueName, 0, valueType,
                           bytes.empty() ? &nothing : bytes.data(),
                           static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;

@@ -86,6 +86,7 @@ bool ShortcutRecordHandler::makeDirectory(const std::string& path) {
         return true;
     // The walk passes over the drive's root, or the first character of any
     // other path; every level it creates is recorded.
+    journal().foldersCreating(path);
     createDirectoryChain(path, driveLetter ? 3 : 1, [this](const std::string& level) {
         uninstallLog_.addEntry(UninstallLog::CreatedFolder, level);
     });
@@ -143,7 +144,7 @@ bool ShortcutRecordHandler::save(IPersistFile& persist, const std::string& path)
     WCHAR widePath[MAX_PATH];
     const bool fits = path.size() < MAX_PATH &&
                       MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, widePath, MAX_PATH) > 0;
-    if (!fits || FAILED(persist.Save(widePath, FALSE))) {
+    if (!fits || !journal().fileWriting(path) || FAILED(persist.Save(widePath, FALSE))) {
         errorLog_.add("can't save shortcut:" + path);
         return false;
     }

@@ -5,7 +5,9 @@
 #include "setup/errors/MessageBoxes.h"
 #include "setup/errors/WinException.h"
 #include "setup/install/InstallEngine.h"
+#include "setup/install/InstallJournal.h"
 #include "setup/install/ReinstallTest.h"
+#include "setup/install/UndoNotice.h"
 #include "setup/log/DiagnosticLog.h"
 #include "setup/platform/AnsiCodePage.h"
 #include "setup/platform/ComInitialization.h"
@@ -195,20 +197,18 @@ void installWithoutWindows(SetupContext& context) {
     engine.setRecordPause(0);
     engine.start();
     engine.wait();
-    context.setRunOutcome(engine.failure().empty() ? SetupContext::RunOutcome::Installed
-                                                   : SetupContext::RunOutcome::Failed);
 }
 
 // The exit code of a silent run by how the installation ended, after the
 // restart it needs unless /NORESTART says not to restart.
 int silentExitCode(const SetupContext& context, bool noRestart) {
-    switch (context.runOutcome()) {
-    case SetupContext::RunOutcome::Installed:
+    switch (context.installOutcome()) {
+    case InstallOutcome::Finished:
         break;
-    case SetupContext::RunOutcome::Cancelled:
+    case InstallOutcome::Cancelled:
         return deployment::Cancelled;
-    case SetupContext::RunOutcome::NotRun:
-    case SetupContext::RunOutcome::Failed:
+    case InstallOutcome::NotRun:
+    case InstallOutcome::Failed:
         return deployment::Failed;
     }
     if (!restartPending())
@@ -226,7 +226,7 @@ int silentExitCode(const SetupContext& context, bool noRestart) {
 // ended, an interactive run's `code` as the wizard left it. A failed
 // installation keeps the diagnostic log.
 int finishedRun(DeploymentRun& run, const SetupContext& context, int code) {
-    if (context.runOutcome() == SetupContext::RunOutcome::Failed)
+    if (context.installOutcome() == InstallOutcome::Failed)
         run.noteFailure();
     return run.silent() ? silentExitCode(context, run.options().noRestart) : code;
 }
@@ -279,6 +279,17 @@ int runSetup(HINSTANCE instance, DeploymentRun& run) {
         diagnosticLog().write("Another setup of " + context->getProductName() + " is running");
         reportAlreadyRunning(*context);
         return run.silent() ? deployment::AlreadyRunning : 0;
+    }
+
+    // An installation of the product that was ended from outside (killed, the
+    // machine switched off) left its journal: it is undone before anything
+    // else, under the lock, so that no other setup of the product meets it
+    // half-way. An imitation changes nothing, this included.
+    if (!context->getFlagVariable("Imitation") &&
+        undoLeftJournal(InstallJournal::pathFor(context->getProductName()))) {
+        diagnosticLog().write("An earlier installation of the product that was ended from "
+                              "outside was undone");
+        tellInstallationUndone(*context, nullptr, UndoneRun::Interrupted);
     }
 
     if (options.quietness == Quietness::VerySilent) {

@@ -2,6 +2,7 @@
 
 #include "setup/platform/HeldFile.h"
 #include "setup/platform/PathExists.h"
+#include "setup/platform/RegistryKey.h"
 #include "setup/platform/WindowsVersion.h"
 #include "setup/text/FileRecord.h"
 #include "setup/text/PathText.h"
@@ -12,12 +13,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 const char renameHeader[] = "[Rename]\r\n";
 const DWORD renameHeaderLength = sizeof renameHeader - 1;
 const int lastSideNumber = 998;
+
+const char sessionManagerKey[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+const char pendingOperationsValue[] = "PendingFileRenameOperations";
 
 // A view of a file mapping, unmapped on destruction.
 class MappedView {
@@ -181,7 +186,7 @@ std::string winInitPath() {
 }
 
 bool replaceAtRestart(const std::string& source, const std::string& destination,
-                      RestartMechanism mechanism) {
+                      RestartMechanism mechanism, std::string* scheduledCopy) {
     if (mechanism == RestartMechanism::None)
         return false;
     const std::string copy = copyBeside(source, destination);
@@ -197,6 +202,8 @@ bool replaceAtRestart(const std::string& source, const std::string& destination,
     }
     if (!scheduled)
         removeNowOrAtRestart(copy);
+    else if (scheduledCopy != nullptr)
+        *scheduledCopy = copy;
     return scheduled;
 }
 
@@ -226,4 +233,117 @@ bool deleteAtRestart(const std::string& path, RestartMechanism mechanism) {
         break;
     }
     return false;
+}
+
+namespace {
+
+// The path an entry of the pending operations names: "\??\" before the path,
+// and "!" before that in a target that may replace an existing file.
+std::string pendingPath(const std::string& entry) {
+    std::string::size_type start = entry.compare(0, 1, "!") == 0 ? 1 : 0;
+    if (entry.compare(start, 4, "\\??\\") == 0)
+        start += 4;
+    return entry.substr(start);
+}
+
+bool cancelPendingOperations(const std::string& source) {
+    RegistryKey key;
+    if (!key.open(HKEY_LOCAL_MACHINE, sessionManagerKey, KEY_QUERY_VALUE | KEY_SET_VALUE))
+        return true; // no list, nothing scheduled
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    if (RegQueryValueExA(key.get(), pendingOperationsValue, nullptr, &type, nullptr, &size) !=
+        ERROR_SUCCESS)
+        return true;
+    std::vector<char> bytes(size + 2, '\0');
+    if (RegQueryValueExA(key.get(), pendingOperationsValue, nullptr, &type,
+                         reinterpret_cast<BYTE*>(bytes.data()), &size) != ERROR_SUCCESS ||
+        type != REG_MULTI_SZ)
+        return false;
+
+    // Pairs of texts, each ended by a zero; a target is empty for a deletion,
+    // so only a source can end the list.
+    std::string kept;
+    bool changed = false;
+    std::size_t at = 0;
+    while (at < size && bytes[at] != '\0') {
+        const std::string from = bytes.data() + at;
+        at += from.size() + 1;
+        const std::string to = at < size ? std::string(bytes.data() + at) : std::string();
+        at += to.size() + 1;
+        if (lstrcmpiA(pendingPath(from).c_str(), source.c_str()) == 0) {
+            changed = true;
+            continue;
+        }
+        kept.append(from).push_back('\0');
+        kept.append(to).push_back('\0');
+    }
+    if (!changed)
+        return true;
+    if (kept.empty())
+        return RegDeleteValueA(key.get(), pendingOperationsValue) == ERROR_SUCCESS;
+    kept.push_back('\0');
+    return RegSetValueExA(key.get(), pendingOperationsValue, 0, REG_MULTI_SZ,
+                          reinterpret_cast<const BYTE*>(kept.data()),
+                          static_cast<DWORD>(kept.size())) == ERROR_SUCCESS;
+}
+
+// Removes the lines of WinInit.Ini whose source, after the '=', is `source`
+// in its long or its short form.
+bool cancelWinInitRenames(const std::string& source) {
+    const std::string file = winInitPath();
+    if (file.empty() || !exists(file))
+        return true;
+    const std::string shortSource = shortPath(source);
+    const OwnedHandle handle(CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.isOpen())
+        return false;
+    DWORD high = 0;
+    const DWORD size = GetFileSize(handle.get(), &high);
+    if (size == INVALID_FILE_SIZE || high != 0)
+        return false;
+    std::string text(size, '\0');
+    DWORD read = 0;
+    if (size > 0 && (!ReadFile(handle.get(), &text[0], size, &read, nullptr) || read != size))
+        return false;
+    std::string kept;
+    bool changed = false;
+    for (std::string::size_type start = 0; start < text.size();) {
+        std::string::size_type end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(start, end - start);
+        start = end;
+        std::string value =
+            line.substr(line.find('=') == std::string::npos ? line.size() : line.find('=') + 1);
+        while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
+            value.pop_back();
+        if (!value.empty() && (lstrcmpiA(value.c_str(), source.c_str()) == 0 ||
+                               lstrcmpiA(value.c_str(), shortSource.c_str()) == 0)) {
+            changed = true;
+            continue;
+        }
+        kept += line;
+    }
+    if (!changed)
+        return true;
+    DWORD written = 0;
+    return SetFilePointer(handle.get(), 0, nullptr, FILE_BEGIN) == 0 &&
+           WriteFile(handle.get(), kept.data(), static_cast<DWORD>(kept.size()), &written,
+                     nullptr) &&
+           written == kept.size() && SetEndOfFile(handle.get());
+}
+
+} // namespace
+
+bool cancelAtRestart(const std::string& source) {
+    switch (restartMechanism()) {
+    case RestartMechanism::PendingOperations:
+        return cancelPendingOperations(source);
+    case RestartMechanism::WinInitIni:
+        return cancelWinInitRenames(source);
+    case RestartMechanism::None:
+        break;
+    }
+    return true;
 }

@@ -45,9 +45,16 @@ std::string winInitPath();
 // cross volumes, and a moved file keeps its own permissions, where the copy
 // has those its folder gives to new files. `source` is not needed afterwards.
 // False when the copy cannot be made or the replacement not scheduled; the
-// copy is then removed (or its removal scheduled).
+// copy is then removed (or its removal scheduled). When it is scheduled,
+// `scheduledCopy` (when given) receives the copy's path.
 bool replaceAtRestart(const std::string& source, const std::string& destination,
-                      RestartMechanism mechanism);
+                      RestartMechanism mechanism, std::string* scheduledCopy = nullptr);
+
+// Takes back every move or deletion at restart whose source is `source`, from
+// the pending file operations (NT) or from [Rename] of WinInit.Ini (95/98/ME).
+// A list left empty is removed, as the system had none before. False when an
+// existing list could not be read or written back.
+bool cancelAtRestart(const std::string& source);
 
 // Deletes the file `path` now, waiting a moment for a program that holds it
 // (see retryWhileHeld); when it still cannot go, has the system delete it at

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-namespace {
+const char sharedDllsKeyPath[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
-const char sharedDllsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+namespace {
 
 // Only a whole 4-byte number is a count: REG_DWORD, or REG_BINARY as some
 // installers write it. A value of another type or size would read as garbage.
@@ -51,8 +51,8 @@ void runHidden(const std::string& line) {
 
 std::int32_t incrementSharedCount(const std::string& path) {
     RegistryKey key;
-    if (!key.open(HKEY_LOCAL_MACHINE, sharedDllsKey, KEY_QUERY_VALUE | KEY_SET_VALUE) &&
-        !key.create(HKEY_LOCAL_MACHINE, sharedDllsKey))
+    if (!key.open(HKEY_LOCAL_MACHINE, sharedDllsKeyPath, KEY_QUERY_VALUE | KEY_SET_VALUE) &&
+        !key.create(HKEY_LOCAL_MACHINE, sharedDllsKeyPath))
         return -1;
     DWORD value = 0;
     DWORD type = REG_DWORD;
@@ -66,7 +66,7 @@ std::int32_t sharedCount(const std::string& path) {
     RegistryKey key;
     DWORD value = 0;
     DWORD type = REG_NONE;
-    if (!key.open(HKEY_LOCAL_MACHINE, sharedDllsKey, KEY_QUERY_VALUE) ||
+    if (!key.open(HKEY_LOCAL_MACHINE, sharedDllsKeyPath, KEY_QUERY_VALUE) ||
         !readCount(key.get(), path, value, type))
         return -1;
     return static_cast<std::int32_t>(value);
@@ -76,7 +76,7 @@ std::int32_t decrementSharedCount(const std::string& path) {
     RegistryKey key;
     DWORD value = 0;
     DWORD type = REG_NONE;
-    if (!key.open(HKEY_LOCAL_MACHINE, sharedDllsKey, KEY_QUERY_VALUE | KEY_SET_VALUE) ||
+    if (!key.open(HKEY_LOCAL_MACHINE, sharedDllsKeyPath, KEY_QUERY_VALUE | KEY_SET_VALUE) ||
         !readCount(key.get(), path, value, type))
         return -1;
     if (value <= 1) {

@@ -21,6 +21,9 @@
 // neither opened nor created.
 std::int32_t incrementSharedCount(const std::string& path);
 
+// The table's key under HKEY_LOCAL_MACHINE.
+extern const char sharedDllsKeyPath[];
+
 // The file's count as it stands; -1 when the key cannot be opened or the file
 // has no value that reads as a 4-byte number.
 std::int32_t sharedCount(const std::string& path);

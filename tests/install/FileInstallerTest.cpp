@@ -113,16 +113,30 @@ TEST_F(FileInstallerTest, AbsentDestinationIsExtractedAndOnlyTheDeepestNewDirect
     EXPECT_EQ(temporary_->fileCount(), 0) << "a direct install needs no temporary file";
 }
 
+// A member that setup.zip does not hold is passed over; one whose data is
+// damaged fails the installation, naming the file and the reason. Neither
+// leaves a file or an entry, and an existing file stays as it was.
 TEST_F(FileInstallerTest, FailedExtractionLeavesNoFileAndNoEntry) {
     for (const char* member : {"missing.txt", "bad-crc.txt"}) {
+        const bool damaged = std::string(member) == "bad-crc.txt";
         const std::string destination = app_ + "\\" + member;
-        EXPECT_FALSE(installer_->process(record(member, destination))) << member;
+        const auto install = [&](const std::string& line) {
+            try {
+                EXPECT_FALSE(installer_->process(line)) << member;
+                EXPECT_FALSE(damaged) << member << ": the failure passed as a skipped record";
+            } catch (const FileInstallFailure& failure) {
+                EXPECT_TRUE(damaged) << failure.text();
+                EXPECT_EQ(failure.text(),
+                          "Cannot install " + destination + ": its data in the archive is damaged");
+            }
+        };
+        install(record(member, destination));
         EXPECT_FALSE(fileExists(destination)) << member;
         EXPECT_FALSE(contains(logged("APPFILES"), destination)) << member;
 
         // Over an existing file nothing changes either.
         ASSERT_TRUE(writeFile(destination, "installed"));
-        EXPECT_FALSE(installer_->process(record(member, destination, 0, 0))) << member;
+        install(record(member, destination, 0, 0));
         EXPECT_EQ(readFile(destination), "installed") << member;
         EXPECT_FALSE(contains(logged("APPFILES"), destination)) << member;
         EXPECT_EQ(temporary_->fileCount(), 0) << member;
@@ -195,13 +209,24 @@ TEST_F(FileInstallerTest, FlagsLeaveTheFileOutOfTheLogAndSetItsAttributes) {
     EXPECT_EQ(GetFileAttributesA(kept.c_str()) & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY);
 }
 
-TEST_F(FileInstallerTest, RecordsThatCannotBeCarriedOutArePassedOver) {
+// Records that are no file record, or name no full path, are passed over;
+// a folder the system cannot make fails the installation with its reason.
+TEST_F(FileInstallerTest, RecordsThatCannotBeCarriedOutArePassedOverOrFail) {
     const std::vector<std::string> before = logged("APPFILES");
     EXPECT_FALSE(installer_->process("x,text.txt"));
     EXPECT_FALSE(installer_->process(""));
-    EXPECT_FALSE(installer_->process(record("text.txt", app_ + "\\bad<name\\text.txt")));
     EXPECT_FALSE(installer_->process(record("text.txt", "text.txt")));
-    EXPECT_FALSE(installer_->process(record("text.txt", tooLongDirectory() + "\\text.txt")));
+    for (const std::string& destination :
+         {app_ + "\\bad<name\\text.txt", tooLongDirectory() + "\\text.txt"}) {
+        try {
+            installer_->process(record("text.txt", destination));
+            ADD_FAILURE() << destination << " passed";
+        } catch (const FileInstallFailure& failure) {
+            EXPECT_EQ(failure.text().rfind("Cannot install " + destination + ": ", 0), 0u)
+                << failure.text();
+            EXPECT_NE(failure.text().find("(error "), std::string::npos) << failure.text();
+        }
+    }
     EXPECT_EQ(logged("APPFILES"), before);
     EXPECT_TRUE(logged("APPDIR").empty());
     EXPECT_FALSE(fileExists(app_ + "\\bad<name"));

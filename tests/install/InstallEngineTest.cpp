@@ -1,5 +1,6 @@
 #include "setup/config/SetupContext.h"
 #include "setup/install/InstallEngine.h"
+#include "setup/install/InstallJournal.h"
 #include "setup/install/WizardCommands.h"
 #include "setup/install/files/InUseQuestion.h"
 #include "setup/system/Restart.h"
@@ -30,9 +31,11 @@ using testing_support::pumpMessagesUntil;
 using testing_support::pumpWaitingMessages;
 using testing_support::storedText;
 using testing_support::storedValue;
+using testing_support::StoredValue;
 
 const std::uint32_t memberTime = dosDateTime(2004, 3, 1, 12, 0, 0);
 const char* const uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const char* const sessionManagerKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 
 // Answers every file-in-use question with Abort and remembers the paths.
 class AbortingQuestion : public InUseQuestion {
@@ -287,6 +290,30 @@ TEST_F(InstallEngineTest, NewFileTypesAreAnnouncedToTheShellOnce) {
     }
 }
 
+// A finished run replaces the old file and an old setup.log, and keeps
+// neither their backups nor its journal.
+TEST_F(InstallEngineTest, AFinishedRunKeepsNeitherBackupsNorJournal) {
+    writePackage("EnableUninstaller=Yes\n",
+                 "[APPLICATION_FILES]\nx,readme.txt,%AppDir%\\readme.txt,0,0,0\n");
+    CreateDirectoryA(app_.c_str(), nullptr);
+    ASSERT_TRUE(writeFile(app_ + "\\readme.txt", "old"));
+    ASSERT_TRUE(writeFile(app_ + "\\setup.log", "old log"));
+    context_ = package_.load();
+
+    install();
+
+    EXPECT_EQ(command(), static_cast<WPARAM>(WZ_INSTALL_DONE));
+    EXPECT_EQ(context_->installOutcome(), InstallOutcome::Finished);
+    EXPECT_EQ(readFile(app_ + "\\readme.txt"), "read me");
+    EXPECT_NE(readFile(app_ + "\\setup.log"), "old log");
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((app_ + "\\*.undo*").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << found.cFileName;
+    if (search != INVALID_HANDLE_VALUE)
+        FindClose(search);
+    EXPECT_FALSE(fileExists(InstallJournal::pathFor(product_)));
+}
+
 TEST_F(InstallEngineTest, WithoutUninstallerNoRegistrationAndNoLog) {
     writePackage("EnableUninstaller=No\n", everySection());
     context_ = package_.load();
@@ -302,8 +329,8 @@ TEST_F(InstallEngineTest, WithoutUninstallerNoRegistrationAndNoLog) {
 }
 
 // Abort in the file-in-use question ends the section at once and skips every
-// later section; the log is written when the context goes and lists what was
-// installed up to then.
+// later section; what was installed up to then is undone, and no log is
+// written, neither now nor when the context goes.
 TEST_F(InstallEngineTest, AbortForAFileInUseEndsTheRun) {
     writePackage("EnableUninstaller=Yes\n", "[APPLICATION_FOLDERS]\n%AppDir%\n"
                                             "[APPLICATION_FILES]\n"
@@ -325,21 +352,19 @@ TEST_F(InstallEngineTest, AbortForAFileInUseEndsTheRun) {
     CloseHandle(held);
 
     EXPECT_EQ(command(), static_cast<WPARAM>(WZ_INSTALL_ABORTED));
+    EXPECT_EQ(context_->installOutcome(), InstallOutcome::Cancelled);
     EXPECT_EQ(question.asked, std::vector<std::string>{app_ + "\\readme.txt"});
     EXPECT_TRUE(IsWindowVisible(page_.get()));
     EXPECT_EQ(readFile(app_ + "\\readme.txt"), "old");
+    EXPECT_FALSE(fileExists(app_ + "\\data.bin"));
     EXPECT_FALSE(fileExists(app_ + "\\after.bin"));
     EXPECT_FALSE(directoryExists(app_ + "\\System"));
     EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, testKey_));
     EXPECT_FALSE(fileExists(probeOutput_));
-    EXPECT_FALSE(fileExists(app_ + "\\setup.log"));
 
     context_.reset();
-    const std::string log = readFile(app_ + "\\setup.log");
-    EXPECT_EQ(log.rfind(header(), 0), 0u) << log;
-    EXPECT_NE(log.find("\r\n" + app_ + "\\data.bin\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("\r\n" + app_ + "\\setup.log\r\n"), std::string::npos) << log;
-    EXPECT_EQ(log.find("after.bin"), std::string::npos) << log;
+    EXPECT_FALSE(fileExists(app_ + "\\setup.log"));
+    EXPECT_FALSE(fileExists(app_ + "\\error.log"));
 }
 
 // A file that refuses access is no file in use: nobody is asked, error.log
@@ -445,9 +470,9 @@ TEST_F(InstallEngineTest, AnEmptyApplicationFolderIsRefused) {
 }
 
 // An archive that is gone or is no archive fails the run at its start: the
-// failure is caught, nothing is installed, the log holds only its header and
-// itself, and the page hears a normal end.
-TEST_F(InstallEngineTest, AFailedArchiveStillLogsAndEndsNormally) {
+// failure is caught, nothing is installed or logged, and the page hears a
+// normal end with the failure.
+TEST_F(InstallEngineTest, AFailedArchiveLeavesNothingAndEndsNormally) {
     const struct {
         const char* name;
         bool present;
@@ -469,14 +494,14 @@ TEST_F(InstallEngineTest, AFailedArchiveStillLogsAndEndsNormally) {
         // The page learns that the run failed, and why.
         EXPECT_EQ(failure, "File not found: \"setup.zip\"");
 
+        EXPECT_EQ(context_->installOutcome(), InstallOutcome::Failed);
+
         EXPECT_FALSE(fileExists(app_ + "\\readme.txt"));
         EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, testKey_));
         EXPECT_FALSE(fileExists(probeOutput_));
-        EXPECT_EQ(readFile(app_ + "\\setup.log"),
-                  header() + "[SHAREDFILES]\r\n[STDFILES]\r\n[APPFILES]\r\n" + app_ +
-                      "\\setup.log\r\n[APPFOLDERS]\r\n[APPDIR]\r\n[REGVALUES]\r\n[REGENTRY]\r\n"
-                      "[REGDLLS]\r\n[RUNAPPS]\r\n");
         context_.reset();
+        EXPECT_FALSE(fileExists(app_ + "\\setup.log"));
+        EXPECT_TRUE(directoryExists(app_));
         removeTree(app_);
     }
 }
@@ -639,9 +664,9 @@ TEST_F(InstallEngineTest, ARunWithoutAProductNameOrAWorkableFolderIsRefused) {
     }
 }
 
-// An aborted run that already handed a file to replacement at restart asks
-// for the restart, as a completed run does.
-TEST_F(InstallEngineTest, AnAbortedRunWithAFileWaitingForARestartAsksForIt) {
+// An aborted run that already handed a file to replacement at restart takes
+// the replacement back with the rest, and so needs no restart.
+TEST_F(InstallEngineTest, AnAbortedRunCancelsItsReplacementsAtRestart) {
     writePackage("EnableUninstaller=Yes\n", "[APPLICATION_FOLDERS]\n%AppDir%\n"
                                             "[APPLICATION_FILES]\n"
                                             "x,readme.txt,%AppDir%\\first.txt,32,0,0\n"
@@ -654,6 +679,8 @@ TEST_F(InstallEngineTest, AnAbortedRunWithAFileWaitingForARestartAsksForIt) {
     const HANDLE second = CreateFileA((app_ + "\\second.txt").c_str(), GENERIC_READ, 0, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
     context_ = package_.load();
+    const StoredValue pendingBefore =
+        storedValue(HKEY_LOCAL_MACHINE, sessionManagerKey, "PendingFileRenameOperations");
     CancelThenAbortQuestion question;
 
     install(&question);
@@ -662,7 +689,15 @@ TEST_F(InstallEngineTest, AnAbortedRunWithAFileWaitingForARestartAsksForIt) {
 
     EXPECT_EQ(command(), static_cast<WPARAM>(WZ_INSTALL_ABORTED));
     EXPECT_EQ(question.asked, 2);
-    EXPECT_TRUE(restartPending());
+    EXPECT_FALSE(restartPending());
+    EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, sessionManagerKey, "PendingFileRenameOperations"),
+              pendingBefore);
+    EXPECT_EQ(readFile(app_ + "\\first.txt"), "old");
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((app_ + "\\new*.tmp").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "the copy waiting for the restart stays";
+    if (search != INVALID_HANDLE_VALUE)
+        FindClose(search);
 }
 
 } // namespace

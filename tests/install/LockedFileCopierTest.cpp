@@ -592,7 +592,7 @@ TEST_F(InstallerInUseTest, FileHeldForAMomentIsReplacedWithoutAsking) {
 
 // A file in use waits for the restart: recorded, not registered. Only what was
 // scheduled counts for a restart; what was not is reported, and a file that
-// can be replaced neither now nor at restart is not installed. No temporary
+// can be replaced neither now nor at restart fails the installation. No temporary
 // file is left, in the temporary folder or beside the destination, but the one
 // the restart needs.
 TEST_F(InstallerInUseTest, FileInUseWaitsForARestartOnlyWhenOneIsScheduled) {
@@ -664,7 +664,14 @@ TEST_F(InstallerInUseTest, FileInUseWaitsForARestartOnlyWhenOneIsScheduled) {
         HeldFile held(destination_, c.share);
         ASSERT_TRUE(held.held());
 
-        EXPECT_EQ(files.process("x,lib.dll," + destination_ + ",2"), c.installed);
+        bool installed = false;
+        try {
+            installed = files.process("x,lib.dll," + destination_ + ",2");
+        } catch (const FileInstallFailure& failure) {
+            EXPECT_EQ(failure.text().rfind("Cannot install " + destination_ + ": ", 0), 0u)
+                << failure.text();
+        }
+        EXPECT_EQ(installed, c.installed);
 
         held.release();
         EXPECT_EQ(files.restartNeeded(), c.restart);

@@ -145,6 +145,8 @@ TEST(ToolArchive, MembersOfOtherMethodsAndEncryptedMembersAreRefusedBeforeWritin
     }
 }
 
+// A member the archive holds but cannot give fails the installation; the
+// installed file stays as it was and no file is left where none was.
 TEST(ToolArchive, AnInstallationKeepsTheInstalledFileWhenItsMemberIsRefused) {
     ScratchFolder folder;
     const std::string installed = folder / "payload.txt";
@@ -158,11 +160,13 @@ TEST(ToolArchive, AnInstallationKeepsTheInstalledFileWhenItsMemberIsRefused) {
     // Replace always, then by time stamp, then onto a file not there yet.
     for (const char* mode : {"0", "3"}) {
         ASSERT_TRUE(writeFile(installed, "installed before"));
-        EXPECT_FALSE(installer.process("x,payload.txt," + installed + ",0," + mode + ",0")) << mode;
+        EXPECT_THROW(installer.process("x,payload.txt," + installed + ",0," + mode + ",0"),
+                     FileInstallFailure)
+            << mode;
         EXPECT_EQ(readFile(installed), "installed before") << mode;
     }
     const std::string fresh = folder / "fresh.txt";
-    EXPECT_FALSE(installer.process("x,payload.txt," + fresh + ",0,0,0"));
+    EXPECT_THROW(installer.process("x,payload.txt," + fresh + ",0,0,0"), FileInstallFailure);
     EXPECT_FALSE(fileExists(fresh));
     EXPECT_EQ(log.entries("APPFILES"), std::vector<std::string>{log.path()});
     EXPECT_EQ(temporary.fileCount(), 0);

@@ -422,6 +422,19 @@ TEST(SetupProgram, TheFileInUseQuestionBelongsToTheProgressPage) {
         EXPECT_EQ(GetWindowLongPtrA(GetDlgItem(question, IDC_TEXT2), GWL_STYLE) & SS_ELLIPSISMASK,
                   SS_PATHELLIPSIS);
         pressButton(question, IDC_ABORT);
+        // The run is undone, and the person told so in a box over the page.
+        HWND notice = nullptr;
+        for (int i = 0; i < 200 && notice == nullptr; ++i, Sleep(50)) {
+            HWND box = FindWindowExA(nullptr, nullptr, "#32770", "Installing");
+            for (; box != nullptr; box = FindWindowExA(nullptr, box, "#32770", "Installing"))
+                if (GetWindow(box, GW_OWNER) == progress)
+                    notice = box;
+        }
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(staticTexts(notice),
+                  (std::vector<std::string>{"The installation was cancelled. What it had changed "
+                                            "on this computer has been undone."}));
+        clickButton(notice, IDOK);
         EXPECT_EQ(setup.exitCode(), 0u);
     }
     CloseHandle(holder);

@@ -366,12 +366,18 @@ TEST(WizardPages, AFailedInstallationIsReportedAndNothingIsStarted) {
             break;
     }
     ASSERT_NE(box, nullptr);
-    // It names the diagnostic log, which is kept for a failed run.
+    // It names the diagnostic log, which is kept for a failed run, and says
+    // that what the run had changed was undone.
     const std::vector<std::string> texts = testing_support::staticTexts(box);
     ASSERT_EQ(texts.size(), 1u);
     const std::string prefix = "File not found: \"setup.zip\"\n\nDetails are in the log ";
+    const std::string undone =
+        "\n\nThe installation failed. What it had changed on this computer has been undone.";
     ASSERT_EQ(texts[0].substr(0, prefix.size()), prefix);
-    const std::string logPath = texts[0].substr(prefix.size());
+    const std::string::size_type end = texts[0].find("\n\n", prefix.size());
+    ASSERT_NE(end, std::string::npos) << texts[0];
+    EXPECT_EQ(texts[0].substr(end), undone);
+    const std::string logPath = texts[0].substr(prefix.size(), end - prefix.size());
     clickButton(box, IDOK);
     EXPECT_EQ(setup.exitCode(), 0u);
     EXPECT_EQ(FindWindowA("#32770", "English Done"), nullptr);

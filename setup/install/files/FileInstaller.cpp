@@ -102,6 +102,15 @@ bool FileInstaller::process(const std::string& record) {
             }
         }
     } reported{*this, file.destination};
+    try {
+        return installFile(file);
+    } catch (const FileInstallFailure& failure) {
+        decision_ = "failed: " + failure.text();
+        throw;
+    }
+}
+
+bool FileInstaller::installFile(const FileRecord& file) {
     // A relative destination would land wherever the current folder is, and
     // the uninstaller cannot read a log that names it.
     if (!isFullPath(file.destination)) {
@@ -119,14 +128,13 @@ bool FileInstaller::process(const std::string& record) {
 
     // Of the levels the walk creates only the directory itself is recorded.
     const std::string directory = withoutTrailingBackslash(splitPath(file.destination).directory);
+    journal().foldersCreating(directory);
     const DWORD result =
         createDirectoryChain(directory, directoryWalkStart(directory), [](const std::string&) {});
     if (result == NO_ERROR)
         log_.addEntry(UninstallLog::CreatedFolder, directory);
-    else if (result != ERROR_ALREADY_EXISTS) {
-        decision_ = "failed: " + systemErrorText(result);
-        return false;
-    }
+    else if (result != ERROR_ALREADY_EXISTS)
+        throw FileInstallFailure::of(file.destination, FileInstallFailure::systemReason(result));
 
     pending_ = false;
     bool installed;
@@ -146,9 +154,14 @@ bool FileInstaller::process(const std::string& record) {
     const bool logged = !(file.flags & FileRecord::NotLogged);
     if (logged)
         log_.addEntry(UninstallLog::InstalledFile, file.destination);
-    if ((file.flags & FileRecord::CountSharedDll) && countedShared_.insert(file.destination).second)
+    if ((file.flags & FileRecord::CountSharedDll) &&
+        countedShared_.insert(file.destination).second) {
+        journal().keyCreating(HKEY_LOCAL_MACHINE, sharedDllsKeyPath);
+        journal().valueWriting(HKEY_LOCAL_MACHINE, sharedDllsKeyPath, file.destination);
         incrementSharedCount(file.destination);
+    }
     if ((file.flags & FileRecord::SelfRegister) && !pending_) {
+        journal().dllRegistering(file.destination);
         selfRegister(file.destination);
         if (logged)
             log_.addEntry(UninstallLog::RegisteredDll, file.destination);
@@ -158,27 +171,33 @@ bool FileInstaller::process(const std::string& record) {
     return true;
 }
 
+void FileInstaller::setJournal(ChangeJournal& journal) {
+    RecordHandler::setJournal(journal);
+    copier_.setJournal(journal);
+}
+
 bool FileInstaller::installDirect(const std::string& member, const std::string& destination) {
-    if (archive_.extract(member, destination)) {
+    if (!locateMember(member, destination))
+        return false;
+    journal().fileWriting(destination);
+    if (archive_.extractCurrent(destination)) {
         decision_ = "created";
         return true;
     }
-    decision_ = "failed: " + systemErrorText(GetLastError());
+    const FileInstallFailure failure = extractionFailure(destination);
     // The destination was absent: whatever is there now is a partial or
     // corrupt copy of the member, and must not pass for an installed file.
     // Its deletion is not left to a restart, which might come after a
     // successful installation of the same file.
     retryWhileHeld([&] { return DeleteFileA(destination.c_str()) != FALSE; });
-    return false;
+    throw failure;
 }
 
 bool FileInstaller::installReplacing(const std::string& member, const std::string& destination,
                                      int flags) {
     TemporaryFile temporary;
-    if (temporary.path().empty() || !archive_.extract(member, temporary.path())) {
-        decision_ = "failed: the member cannot be extracted";
+    if (!extractToTemporary(member, destination, temporary.path()))
         return false;
-    }
     decision_ = "replaced: the record always replaces";
     return copyIntoPlace(temporary.path(), destination, flags);
 }
@@ -186,12 +205,56 @@ bool FileInstaller::installReplacing(const std::string& member, const std::strin
 bool FileInstaller::installConditional(const std::string& member, const std::string& destination,
                                        int flags, int mode) {
     TemporaryFile temporary;
-    if (temporary.path().empty() || !archive_.extract(member, temporary.path())) {
-        decision_ = "failed: the member cannot be extracted";
+    if (!extractToTemporary(member, destination, temporary.path())) {
         return false;
     }
     return !memberWins(temporary.path(), destination, mode) ||
            copyIntoPlace(temporary.path(), destination, flags);
+}
+
+bool FileInstaller::extractToTemporary(const std::string& member, const std::string& destination,
+                                       const std::string& temporary) {
+    if (!locateMember(member, destination))
+        return false;
+    if (temporary.empty())
+        throw FileInstallFailure::of(destination,
+                                     "no temporary file can be made: " +
+                                         FileInstallFailure::systemReason(GetLastError()));
+    if (!archive_.extractCurrent(temporary))
+        throw extractionFailure(destination);
+    return true;
+}
+
+bool FileInstaller::locateMember(const std::string& member, const std::string& destination) {
+    if (archive_.locate(member))
+        return true;
+    // A name the archive does not hold (or could not hold) is the package's
+    // own business; an archive that can no longer be read is a failure.
+    if (archive_.lastError() == UNZ_END_OF_LIST_OF_FILE || archive_.lastError() == UNZ_PARAMERROR) {
+        decision_ = "skipped: setup.zip holds no such member";
+        return false;
+    }
+    throw extractionFailure(destination);
+}
+
+FileInstallFailure FileInstaller::extractionFailure(const std::string& destination) const {
+    const DWORD systemError = GetLastError();
+    switch (archive_.lastError()) {
+    case UNZ_CRCERROR:
+    case UNZ_BADZIPFILE:
+        return FileInstallFailure::of(destination, "its data in the archive is damaged");
+    case ZipReader::kEncryptedMember:
+        return FileInstallFailure::of(destination, "the archive holds it encrypted");
+    case ZipReader::kUnsupportedMethod:
+        return FileInstallFailure::of(destination,
+                                      "the archive holds it compressed by an unknown method");
+    default:
+        break;
+    }
+    if (systemError != NO_ERROR)
+        return FileInstallFailure::of(destination, FileInstallFailure::systemReason(systemError));
+    return FileInstallFailure::of(destination, "the archive cannot be read (error " +
+                                                   std::to_string(archive_.lastError()) + ")");
 }
 
 bool FileInstaller::memberWins(const std::string& temporary, const std::string& destination,
@@ -245,7 +308,8 @@ bool FileInstaller::copyIntoPlace(const std::string& temporary, const std::strin
         decision_ = "failed: in use, replaced neither now nor at restart";
         break;
     }
-    return false;
+    throw FileInstallFailure::of(destination,
+                                 FileInstallFailure::systemReason(copier_.lastError()));
 }
 
 bool FileInstaller::createFolders(const std::string& record) {
@@ -256,6 +320,7 @@ bool FileInstaller::createFolders(const std::string& record) {
     }
     // Every level the walk creates is recorded, so that the uninstaller
     // removes it.
+    journal().foldersCreating(path);
     createDirectoryChain(path, directoryWalkStart(path), [this](const std::string& level) {
         log_.addEntry(UninstallLog::CreatedFolder, level);
     });

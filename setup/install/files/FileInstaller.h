@@ -1,5 +1,6 @@
 #pragma once
 
+#include "setup/install/files/FileInstallFailure.h"
 #include "setup/install/files/LockedFileCopier.h"
 #include "setup/install/files/SetupArchive.h"
 #include "setup/records/RecordHandler.h"
@@ -11,6 +12,7 @@
 #include <string>
 
 class ErrorLog;
+struct FileRecord;
 class InUseQuestion;
 class SetupContext;
 class UninstallLog;
@@ -23,11 +25,17 @@ class UninstallLog;
 // given attributes. What is created is recorded in the uninstall log under its
 // current file class.
 //
-// A record that cannot be carried out is passed over without a report, except
-// for these, which the error log names: a destination (of a file or a folder)
-// that is not a full path, a file whose destination is a folder, and an
-// installed file that can be replaced neither now nor at restart. None of them
-// is recorded in the uninstall log.
+// Some records are passed over by the rules: a member that setup.zip does
+// not hold, and, named in the error log, a destination (of a file or a
+// folder) that is not a full path and a file whose destination is a folder.
+// A file record that should have installed its file but could not (its
+// member cannot be extracted, its folder cannot be made, the file cannot be
+// written now nor replaced at restart) throws FileInstallFailure, naming the
+// file and the system's reason. None of them is recorded in the uninstall
+// log.
+//
+// The journal set with setJournal hears of every folder, file, shared count
+// and registration before it is made.
 class FileInstaller : public RecordHandler {
 public:
     // Opens the archive (the relative name setup.zip unless another is given)
@@ -46,8 +54,11 @@ public:
     // whose variables are already expanded. True when the file is installed:
     // in place now, waiting for a restart, or kept by the overwrite mode (or
     // by an Abort answer). Every temporary file it made is gone afterwards, or
-    // its deletion is scheduled for the next restart.
+    // its deletion is scheduled for the next restart. Throws
+    // FileInstallFailure as said above.
     bool process(const std::string& record) override;
+
+    void setJournal(ChangeJournal& journal) override;
 
     // Creates the directory named by a folder record with its missing levels,
     // recording every level it creates. True when the directory exists now.
@@ -65,11 +76,22 @@ public:
     void setDecisionReport(DecisionReport report) { report_ = std::move(report); }
 
 private:
+    // The record's work once it is parsed: process() without the report.
+    bool installFile(const FileRecord& file);
     bool installDirect(const std::string& member, const std::string& destination);
     bool installReplacing(const std::string& member, const std::string& destination, int flags);
     bool installConditional(const std::string& member, const std::string& destination, int flags,
                             int mode);
     bool memberWins(const std::string& temporary, const std::string& destination, int mode);
+    // Makes the member current; false when the archive does not hold it.
+    // Throws FileInstallFailure when the archive cannot be read.
+    bool locateMember(const std::string& member, const std::string& destination);
+    // Extracts the member into a fresh temporary file; false when the archive
+    // does not hold it. Throws FileInstallFailure when it cannot be extracted.
+    bool extractToTemporary(const std::string& member, const std::string& destination,
+                            const std::string& temporary);
+    // The failure of the extraction that just failed, for `destination`.
+    FileInstallFailure extractionFailure(const std::string& destination) const;
     // False when the file could be replaced neither now nor at restart.
     bool copyIntoPlace(const std::string& temporary, const std::string& destination, int flags);
 

@@ -2,6 +2,7 @@
 
 #include "setup/config/SetupContext.h"
 #include "setup/install/files/InUseQuestion.h"
+#include "setup/log/ChangeJournal.h"
 #include "setup/log/ErrorLog.h"
 #include "setup/platform/HeldFile.h"
 #include "setup/system/ReplaceAtRestart.h"
@@ -50,14 +51,31 @@ DWORD copyOver(const std::string& source, const std::string& destination) {
 
 } // namespace
 
+LockedFileCopier::LockedFileCopier(SetupContext& context, ErrorLog& errors, InUseQuestion* question)
+    : context_(context), errors_(errors), question_(question), journal_(&ChangeJournal::none()) {}
+
 LockedFileCopier::Result LockedFileCopier::copy(const std::string& source,
                                                 const std::string& destination, int flags) {
     for (;;) {
-        const DWORD error = copyOver(source, destination);
+        // A file that cannot be put aside is not written over either, as
+        // nothing could bring it back: most often another program holds it.
+        DWORD error = NO_ERROR;
+        if (journal_->fileWriting(destination)) {
+            error = copyOver(source, destination);
+        } else {
+            error = GetLastError();
+            if (error == NO_ERROR)
+                error = ERROR_SHARING_VIOLATION;
+        }
         if (error == NO_ERROR)
             return Result::Copied;
-        if (error == ERROR_ACCESS_DENIED) {
-            errors_.add(accessDeniedText + destination);
+        // Only a file held by another program is in use; a refused access, a
+        // full disk or a path that cannot be written is no question for the
+        // user and waits for no restart.
+        if (!isHeldFileError(error)) {
+            if (error == ERROR_ACCESS_DENIED)
+                errors_.add(accessDeniedText + destination);
+            lastError_ = error;
             return Result::Failed;
         }
         if (!(flags & FileRecord::AskWhenInUse) || question_ == nullptr)
@@ -83,6 +101,8 @@ LockedFileCopier::Result LockedFileCopier::replaceInUse(const std::string& sourc
         // handle), put the new file in place now, and delete the old one at
         // restart.
         const std::string sideName = findSideName(destination);
+        if (!sideName.empty())
+            journal_->fileMovingAside(destination, sideName);
         const auto moveAside = [&] {
             return MoveFileExA(destination.c_str(), sideName.c_str(), MOVEFILE_COPY_ALLOWED) !=
                    FALSE;
@@ -105,10 +125,13 @@ LockedFileCopier::Result LockedFileCopier::replaceInUse(const std::string& sourc
     }
     // Otherwise the system puts a copy of the new file over the old one at
     // restart.
-    if (replaceAtRestart(source, destination, mechanism)) {
+    std::string copy;
+    if (replaceAtRestart(source, destination, mechanism, &copy)) {
+        journal_->replacementScheduled(copy, destination);
         restartNeeded_ = true;
         return Result::AtRestart;
     }
+    lastError_ = GetLastError();
     errors_.add(notScheduledText + destination);
     return Result::Failed;
 }

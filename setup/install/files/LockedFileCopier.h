@@ -1,7 +1,10 @@
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
+class ChangeJournal;
 class ErrorLog;
 class InUseQuestion;
 class SetupContext;
@@ -15,6 +18,11 @@ class SetupContext;
 // new file to replace it. A destination that refuses access, or a replacement
 // that cannot be scheduled, is reported to the error log: no question, no
 // retry and no restart can help it.
+//
+// The journal hears of every change first: the installed file is put aside
+// (to a backup) before each attempt to write over it, a file that cannot be
+// put aside counts as in use, and a move aside or a replacement at restart
+// is noted too.
 class LockedFileCopier {
 public:
     enum class Result {
@@ -27,8 +35,7 @@ public:
 
     // `question` may be null: nobody is asked, as if the user chose Cancel.
     // None of the objects is owned.
-    LockedFileCopier(SetupContext& context, ErrorLog& errors, InUseQuestion* question)
-        : context_(context), errors_(errors), question_(question) {}
+    LockedFileCopier(SetupContext& context, ErrorLog& errors, InUseQuestion* question);
     LockedFileCopier(const LockedFileCopier&) = delete;
     LockedFileCopier& operator=(const LockedFileCopier&) = delete;
 
@@ -42,11 +49,19 @@ public:
     // never goes back to false.
     bool restartNeeded() const { return restartNeeded_; }
 
+    // The system's reason for the last Failed result.
+    DWORD lastError() const { return lastError_; }
+
+    // Not owned; a journal that keeps nothing until one is set.
+    void setJournal(ChangeJournal& journal) { journal_ = &journal; }
+
 private:
     Result replaceInUse(const std::string& source, const std::string& destination);
 
     SetupContext& context_;
     ErrorLog& errors_;
     InUseQuestion* question_;
+    ChangeJournal* journal_;
     bool restartNeeded_ = false;
+    DWORD lastError_ = NO_ERROR;
 };

@@ -2,6 +2,7 @@
 
 #include "setup/config/SetupContext.h"
 #include "setup/errors/MessageBoxes.h"
+#include "setup/install/UndoNotice.h"
 #include "setup/install/WizardCommands.h"
 #include "setup/platform/StatusText.h"
 #include "setup/log/DiagnosticLog.h"
@@ -47,19 +48,18 @@ bool ProgressPage::onCommand(int id, int /*notification*/) {
         finished();
         return true;
     case WZ_INSTALL_ABORTED:
-        context().setRunOutcome(SetupContext::RunOutcome::Cancelled);
-        end(WZ_EXIT);
+        cancelled();
         return true;
     case IDCANCEL:
         // The run goes on while the question is open; confirmed, it is
-        // stopped before the page and the context go. The progress window
-        // of a silent run has no question: its Cancel is the answer.
+        // stopped (and undone) before the page and the context go. The
+        // progress window of a silent run has no question: its Cancel is the
+        // answer.
         if (context().quietness() != Quietness::Interactive ||
             runExitConfirmation(dialog(), context()) == WZ_EXIT) {
             diagnosticLog().write("Cancelled from the progress window");
-            context().setRunOutcome(SetupContext::RunOutcome::Cancelled);
             engine_->stop();
-            end(WZ_EXIT);
+            cancelled();
         }
         return true;
     default:
@@ -68,18 +68,37 @@ bool ProgressPage::onCommand(int id, int /*notification*/) {
 }
 
 void ProgressPage::finished() {
+    if (ending_)
+        return;
+    ending_ = true;
     const std::string failure = engine_->failure();
     if (failure.empty()) {
-        context().setRunOutcome(SetupContext::RunOutcome::Installed);
         end(WZ_NEXT);
         return;
     }
-    context().setRunOutcome(SetupContext::RunOutcome::Failed);
+    // The box has the page's caption, and names the diagnostic log, which
+    // is kept for a failed run.
     const std::string caption = context().getVariable("ProcessTitle", true);
     std::string text = failure;
     if (diagnosticLog().isOpen())
         text += "\n\nDetails are in the log " + diagnosticLog().path();
-    showMessageBox(dialog(), text, caption, MB_ICONERROR);
+    if (engine_->undone())
+        tellInstallationUndone(context(), dialog(), UndoneRun::Failed, text, caption);
+    else
+        showMessageBox(dialog(), text, caption, MB_ICONERROR);
     rethrowCapturedFailure();
+    end(WZ_EXIT);
+}
+
+void ProgressPage::cancelled() {
+    // The run's own report of its end may arrive while the box of a stop
+    // the person asked for is open: the page ends once.
+    if (ending_)
+        return;
+    ending_ = true;
+    // A run that reached its end before the stop stands as it is.
+    if (engine_->undone() && engine_->outcome() == InstallOutcome::Cancelled)
+        tellInstallationUndone(context(), dialog(), UndoneRun::Cancelled, std::string(),
+                               context().getVariable("ProcessTitle", true));
     end(WZ_EXIT);
 }

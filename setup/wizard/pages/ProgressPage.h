@@ -10,9 +10,10 @@
 // The installation itself: the page starts the installation on its own
 // thread, which drives the two bars and the status line, and moves on when
 // it ends. The page owns the run: leaving the setup while it runs stops it
-// before the page goes, so the uninstall log lists exactly what was done. A
-// run that ended by a failure is reported in one box and ends the setup as
-// Exit does. The wait cursor shows for the page's lifetime.
+// before the page goes. A run that was stopped (Exit confirmed, Abort at a
+// file in use) or that failed is undone by the installation, and the page
+// says so in one box (with the failure's reason), then ends the setup as Exit
+// does. The wait cursor shows for the page's lifetime.
 class ProgressPage : public WizardPage {
 public:
     ProgressPage(HWND dialog, SetupContext& context);
@@ -24,8 +25,11 @@ public:
 
 private:
     void finished();
+    void cancelled();
 
     WaitCursor waitCursor_;
     FileInUseDialogQuestion inUseQuestion_;
     std::unique_ptr<InstallEngine> engine_;
+    // Set once the page has begun to end.
+    bool ending_ = false;
 };
