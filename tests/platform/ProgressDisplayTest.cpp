@@ -1,4 +1,5 @@
 #include "setup/platform/PostedBar.h"
+#include "setup/platform/PostedUpdates.h"
 #include "setup/platform/StatusText.h"
 #include "tests/support/MessagePump.h"
 
@@ -8,6 +9,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -64,7 +66,7 @@ template <typename Work> bool endsWithoutThisThread(Work work) {
 
 TEST(StatusText, AnotherThreadsTextsDoNotWaitAndTheNewestIsShown) {
     Control status("STATIC");
-    takePostedStatus(status.get());
+    takePostedUpdates(status.get());
     EXPECT_TRUE(endsWithoutThisThread([&] {
         for (int i = 0; i <= 500; ++i)
             showStatus(status.get(), ("C:\\App\\file" + std::to_string(i) + ".txt").c_str());
@@ -88,8 +90,23 @@ TEST(StatusText, AnotherThreadsTextsDoNotWaitAndTheNewestIsShown) {
     EXPECT_EQ(textOf(plain.get()), "sent");
 }
 
+// The number of messages waiting in this thread's queue.
+int waitingMessages() {
+    int count = 0;
+    MSG message;
+    std::vector<MSG> taken;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        taken.push_back(message);
+        ++count;
+    }
+    for (const MSG& back : taken)
+        PostMessageA(back.hwnd, back.message, back.wParam, back.lParam);
+    return count;
+}
+
 TEST(PostedBar, AnotherThreadsUpdatesDoNotWaitAndArriveInOrder) {
     Control bar(PROGRESS_CLASSA);
+    takePostedUpdates(bar.get());
     EXPECT_TRUE(endsWithoutThisThread([&] {
         postToBar(bar.get(), PBM_SETRANGE32, 0, 1000);
         postToBar(bar.get(), PBM_SETPOS, 500, 0);
@@ -100,6 +117,9 @@ TEST(PostedBar, AnotherThreadsUpdatesDoNotWaitAndArriveInOrder) {
             postToBar(bar.get(), PBM_STEPIT, 0, 0);
         postToBar(nullptr, PBM_STEPIT, 0, 0);
     }));
+    // However many updates wait, the queue holds one message for them, so
+    // that the interface thread soon finds it empty and draws its windows.
+    EXPECT_EQ(waitingMessages(), 1);
     pumpWaitingMessages();
     EXPECT_EQ(SendMessageA(bar.get(), PBM_GETRANGE, FALSE, 0), 10);
     EXPECT_EQ(SendMessageA(bar.get(), PBM_GETPOS, 0, 0), 3);

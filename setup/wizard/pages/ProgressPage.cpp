@@ -4,7 +4,7 @@
 #include "setup/errors/MessageBoxes.h"
 #include "setup/install/UndoNotice.h"
 #include "setup/install/WizardCommands.h"
-#include "setup/platform/StatusText.h"
+#include "setup/platform/PostedUpdates.h"
 #include "setup/log/DiagnosticLog.h"
 #include "setup/wizard/framework/FailureCapture.h"
 #include "setup/wizard/framework/WizardPage.h"
@@ -26,9 +26,10 @@ ProgressPage::~ProgressPage() {
 
 bool ProgressPage::onInitDialog() {
     setTexts(kTexts);
-    // The run names every record on the status line without waiting for it
-    // to be drawn.
-    takePostedStatus(control(IDC_STATUS));
+    // The run moves the bars and names every record on the status line
+    // without waiting for them to be drawn.
+    for (const int id : {IDC_OVERALL_BAR, IDC_ITEM_BAR, IDC_STATUS})
+        takePostedUpdates(control(id));
     // A silent run asks nobody about files in use (they are replaced at
     // restart) and makes no pause for the eye.
     const bool silent = context().quietness() != Quietness::Interactive;
