@@ -7,8 +7,12 @@
 
 namespace {
 
-// The message that tells a control that updates wait for it.
-const UINT kApplyKeptUpdates = WM_APP + 0x51;
+// The timer of a control that takes posted updates, and how often it
+// applies those that wait: often enough for the eye, and never in the way of
+// the thread's other messages, since the system makes a timer's message only
+// when the queue holds nothing else.
+const UINT_PTR kApplyTimer = 0x5E51;
+const UINT kApplyEveryMs = 25;
 
 struct Update {
     UINT message;
@@ -23,7 +27,6 @@ struct Place {
     HWND control = nullptr;
     WNDPROC original = nullptr;
     std::vector<Update> updates;
-    bool woken = false;
 };
 
 // Few controls ever take posted updates at once: the progress page's bars
@@ -52,6 +55,7 @@ Place* placeOf(HWND control) {
 }
 
 LRESULT CALLBACK postedUpdatesProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool applying = message == WM_TIMER && wParam == kApplyTimer;
     WNDPROC original = nullptr;
     std::vector<Update> updates;
     {
@@ -60,15 +64,15 @@ LRESULT CALLBACK postedUpdatesProcedure(HWND window, UINT message, WPARAM wParam
         if (place == nullptr)
             return DefWindowProcA(window, message, wParam, lParam);
         original = place->original;
-        if (message == kApplyKeptUpdates) {
+        if (applying) {
             updates.swap(place->updates);
-            place->woken = false;
         } else if (message == WM_NCDESTROY) {
+            KillTimer(window, kApplyTimer);
             SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
             *place = Place();
         }
     }
-    if (message != kApplyKeptUpdates)
+    if (!applying)
         return CallWindowProcA(original, window, message, wParam, lParam);
     for (const Update& update : updates) {
         const LPARAM parameter = update.message == WM_SETTEXT
@@ -79,32 +83,23 @@ LRESULT CALLBACK postedUpdatesProcedure(HWND window, UINT message, WPARAM wParam
     return 0;
 }
 
-// Keeps `update` for the control (in place of a waiting text when
-// `replacesText`) and wakes it unless it is woken already.
+// Keeps `update` for the control, in place of a waiting text when
+// `replacesText`; false when the control takes no posted updates.
 bool keep(HWND control, Update update, bool replacesText) {
     const PlacesLock lock;
     Place* place = placeOf(control);
     if (place == nullptr)
         return false;
-    bool replaced = false;
     if (replacesText) {
         for (Update& waiting : place->updates) {
             if (waiting.message == WM_SETTEXT) {
                 waiting = std::move(update);
-                replaced = true;
-                break;
+                return true;
             }
         }
     }
-    if (!replaced)
-        place->updates.push_back(std::move(update));
-    if (!place->woken)
-        place->woken = PostMessageA(control, kApplyKeptUpdates, 0, 0) != FALSE;
-    if (place->woken)
-        return true;
-    // Not woken: nothing may wait unseen; the caller sends instead.
-    place->updates.pop_back();
-    return false;
+    place->updates.push_back(std::move(update));
+    return true;
 }
 
 } // namespace
@@ -116,11 +111,15 @@ void takePostedUpdates(HWND control) {
     Place* place = placeOf(nullptr);
     if (place == nullptr)
         return;
+    if (SetTimer(control, kApplyTimer, kApplyEveryMs, nullptr) == 0)
+        return;
     place->control = control;
     place->original = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(postedUpdatesProcedure)));
-    if (place->original == nullptr)
+    if (place->original == nullptr) {
+        KillTimer(control, kApplyTimer);
         *place = Place();
+    }
 }
 
 bool postUpdate(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {

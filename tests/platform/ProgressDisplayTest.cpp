@@ -9,12 +9,10 @@
 
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
 using testing_support::pumpMessagesUntil;
-using testing_support::pumpWaitingMessages;
 
 // A window of this thread, destroyed with the object.
 class Control {
@@ -64,6 +62,11 @@ template <typename Work> bool endsWithoutThisThread(Work work) {
     return ended;
 }
 
+// Whether a posted message waits in this thread's queue.
+bool postedMessageWaits() {
+    return (HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) != 0;
+}
+
 TEST(StatusText, AnotherThreadsTextsDoNotWaitAndTheNewestIsShown) {
     Control status("STATIC");
     takePostedUpdates(status.get());
@@ -71,10 +74,12 @@ TEST(StatusText, AnotherThreadsTextsDoNotWaitAndTheNewestIsShown) {
         for (int i = 0; i <= 500; ++i)
             showStatus(status.get(), ("C:\\App\\file" + std::to_string(i) + ".txt").c_str());
     }));
-    // Coalesced: one message waits, and it brings the newest text.
+    // Kept, not posted: the control shows the newest text once its thread
+    // handles its messages again.
+    EXPECT_FALSE(postedMessageWaits());
     EXPECT_EQ(textOf(status.get()), "");
-    pumpWaitingMessages();
-    EXPECT_EQ(textOf(status.get()), "C:\\App\\file500.txt");
+    EXPECT_TRUE(
+        pumpMessagesUntil([&] { return textOf(status.get()) == "C:\\App\\file500.txt"; }, 5000));
 
     // The control's own thread shows its text at once.
     showStatus(status.get(), "Create registry keys");
@@ -90,20 +95,6 @@ TEST(StatusText, AnotherThreadsTextsDoNotWaitAndTheNewestIsShown) {
     EXPECT_EQ(textOf(plain.get()), "sent");
 }
 
-// The number of messages waiting in this thread's queue.
-int waitingMessages() {
-    int count = 0;
-    MSG message;
-    std::vector<MSG> taken;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        taken.push_back(message);
-        ++count;
-    }
-    for (const MSG& back : taken)
-        PostMessageA(back.hwnd, back.message, back.wParam, back.lParam);
-    return count;
-}
-
 TEST(PostedBar, AnotherThreadsUpdatesDoNotWaitAndArriveInOrder) {
     Control bar(PROGRESS_CLASSA);
     takePostedUpdates(bar.get());
@@ -117,10 +108,11 @@ TEST(PostedBar, AnotherThreadsUpdatesDoNotWaitAndArriveInOrder) {
             postToBar(bar.get(), PBM_STEPIT, 0, 0);
         postToBar(nullptr, PBM_STEPIT, 0, 0);
     }));
-    // However many updates wait, the queue holds one message for them, so
-    // that the interface thread soon finds it empty and draws its windows.
-    EXPECT_EQ(waitingMessages(), 1);
-    pumpWaitingMessages();
+    // However many updates wait, none fills the queue, so that the
+    // interface thread finds it empty and draws its windows.
+    EXPECT_FALSE(postedMessageWaits());
+    EXPECT_TRUE(
+        pumpMessagesUntil([&] { return SendMessageA(bar.get(), PBM_GETPOS, 0, 0) == 3; }, 5000));
     EXPECT_EQ(SendMessageA(bar.get(), PBM_GETRANGE, FALSE, 0), 10);
     EXPECT_EQ(SendMessageA(bar.get(), PBM_GETPOS, 0, 0), 3);
 
