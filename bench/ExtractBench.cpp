@@ -10,6 +10,7 @@
 //                           installer's rate, both of this run
 // Works in the current directory and removes what it wrote. With the argument
 // "small" only the small-file figures are measured.
+#include "bench/BenchFiles.h"
 #include "setup/config/SetupContext.h"
 #include "setup/install/files/FileInstaller.h"
 #include "setup/install/files/SetupArchive.h"
@@ -143,24 +144,6 @@ double engineExtract(SetupArchive& archive, const std::string& output) {
     return ok ? seconds : -1;
 }
 
-void removeTree(const std::string& path) {
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                removeTree(path + "\\" + name);
-            else
-                DeleteFileA((path + "\\" + name).c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
 bool benchLarge() {
     const std::string archivePath = "extract_bench.zip";
     const std::string output = "extract_bench.out";
@@ -197,21 +180,11 @@ bool benchLarge() {
     return true;
 }
 
-void writeText(const std::string& path, const std::string& text) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
 // Seconds that setup.exe /VERYSILENT takes to install the small files as a
 // package, process start included; negative when it fails.
 double silentInstallSeconds(const std::string& work) {
     const std::string package = work + "\\silent_bench";
-    removeTree(package);
+    bench::removeTree(package);
     CreateDirectoryA(package.c_str(), nullptr);
     if (!writeSmallArchive(package + "\\setup.zip"))
         return -1;
@@ -220,11 +193,12 @@ double silentInstallSeconds(const std::string& work) {
         const std::string name = "file" + std::to_string(i) + ".dat";
         records += "x,small/" + name + ",%AppDir%\\" + name + ",0,0\r\n";
     }
-    writeText(package + "\\Setup.ini",
-              "[GENERAL_INFO]\r\nProductName=Silent Bench\r\n[SETUP_INFO]\r\n"
-              "DefaultInstallationPath=" +
-                  package + "\\Installed\r\n[SYSTEM_REQUIREMENTS]\r\nAnyWindows=Yes\r\n" + records);
-    writeText(package + "\\English.dat", "[STRINGS]\r\n1=Setup\r\n");
+    bench::writeFile(package + "\\Setup.ini",
+                     "[GENERAL_INFO]\r\nProductName=Silent Bench\r\n[SETUP_INFO]\r\n"
+                     "DefaultInstallationPath=" +
+                         package + "\\Installed\r\n[SYSTEM_REQUIREMENTS]\r\nAnyWindows=Yes\r\n" +
+                         records);
+    bench::writeFile(package + "\\English.dat", "[STRINGS]\r\n1=Setup\r\n");
     char program[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, program, MAX_PATH);
     std::string setup = program;
@@ -250,7 +224,7 @@ double silentInstallSeconds(const std::string& work) {
         GetFileAttributesA(
             (package + "\\Installed\\file" + std::to_string(kSmallFiles - 1) + ".dat").c_str()) !=
             INVALID_FILE_ATTRIBUTES;
-    removeTree(package);
+    bench::removeTree(package);
     return installed ? seconds : -1;
 }
 
@@ -260,7 +234,7 @@ bool benchSmall() {
     const std::string work = current;
     const std::string archivePath = work + "\\small_bench.zip";
     const std::string target = work + "\\small_bench";
-    removeTree(target);
+    bench::removeTree(target);
     bool ok = writeSmallArchive(archivePath);
     double seconds = -1;
     if (ok) {
@@ -278,7 +252,7 @@ bool benchSmall() {
             ok = GetFileAttributesA((target + "\\file" + std::to_string(i) + ".dat").c_str()) !=
                  INVALID_FILE_ATTRIBUTES;
     }
-    removeTree(target);
+    bench::removeTree(target);
     DeleteFileA(archivePath.c_str());
     if (!ok) {
         std::fprintf(stderr, "small-file benchmark failed\n");

@@ -5,6 +5,7 @@
 // the 50 ms the progress display gives every record, beside the same
 // installation by the installation driver alone and the mean pause this
 // machine's timer gives at the time. Prints 'name value unit' lines.
+#include "bench/BenchFiles.h"
 #include "setup/config/SetupContext.h"
 #include "setup/install/InstallEngine.h"
 #include "tests/install/ArchiveWriter.h"
@@ -25,16 +26,6 @@ std::string programDirectory() {
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string directory(path);
     return directory.substr(0, directory.rfind('\\'));
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
 }
 
 double now() {
@@ -99,29 +90,11 @@ void timeByTurns(const std::string& first, const std::string& second, const std:
     secondTimes = {b[b.size() / 2], b.front()};
 }
 
-void removeTree(const std::string& path) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                removeTree(path + "\\" + name);
-            else
-                DeleteFileA((path + "\\" + name).c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
 // A package of `files` small files that setup.exe installs unattended into
 // its folder's "Installed"; returns the package's folder.
 std::string writeInstallPackage(const std::string& folder, const std::string& setup, int files) {
     const std::string package = folder + "\\install_package";
-    removeTree(package);
+    bench::removeTree(package);
     CreateDirectoryA(package.c_str(), nullptr);
     std::string records = "[APPLICATION_FOLDERS]\r\n%AppDir%\r\n[APPLICATION_FILES]\r\n";
     ArchiveWriter archive(package + "\\setup.zip");
@@ -131,14 +104,14 @@ std::string writeInstallPackage(const std::string& folder, const std::string& se
         records += "x," + name + ",%AppDir%\\" + name + ",0,0,0\r\n";
     }
     archive.close();
-    writeFile(package + "\\Setup.ini",
-              "[GENERAL_INFO]\r\nProductName=Bench Files\r\n[SETUP_INFO]\r\nSetupType=1\r\n"
-              "DefaultInstallationPath=" +
-                  package +
-                  "\\Installed\r\n"
-                  "[SYSTEM_REQUIREMENTS]\r\nAnyWindows=Yes\r\n" +
-                  records);
-    writeFile(package + "\\English.dat", "[STRINGS]\r\n1=Setup\r\n");
+    bench::writeFile(package + "\\Setup.ini",
+                     "[GENERAL_INFO]\r\nProductName=Bench Files\r\n[SETUP_INFO]\r\nSetupType=1\r\n"
+                     "DefaultInstallationPath=" +
+                         package +
+                         "\\Installed\r\n"
+                         "[SYSTEM_REQUIREMENTS]\r\nAnyWindows=Yes\r\n" +
+                         records);
+    bench::writeFile(package + "\\English.dat", "[STRINGS]\r\n1=Setup\r\n");
     CopyFileA(setup.c_str(), (package + "\\setup.exe").c_str(), FALSE);
     return package;
 }
@@ -146,7 +119,7 @@ std::string writeInstallPackage(const std::string& folder, const std::string& se
 // Milliseconds of an unattended setup.exe run of the package, from its start
 // to its end, into an empty target folder.
 double timeSetupInstall(const std::string& package) {
-    removeTree(package + "\\Installed");
+    bench::removeTree(package + "\\Installed");
     std::string commandLine = "\"" + package + "\\setup.exe\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
@@ -165,7 +138,7 @@ double timeSetupInstall(const std::string& package) {
 // Milliseconds of the same installation by the installation driver alone, in
 // this process, without windows: the same records and the same pause.
 double timeEngineInstall(const std::string& package) {
-    removeTree(package + "\\Installed");
+    bench::removeTree(package + "\\Installed");
     SetCurrentDirectoryA(package.c_str());
     SetupContext context(package);
     const double start = now();
@@ -191,13 +164,14 @@ int main() {
     GetCurrentDirectoryA(MAX_PATH, current);
     const std::string package = std::string(current) + "\\wizard_package";
     CreateDirectoryA(package.c_str(), nullptr);
-    writeFile(package + "\\Setup.ini",
-              "[GENERAL_INFO]\r\nProductName=Bench\r\n[SETUP_INFO]\r\n"
-              "DefaultInstallationPath=C:\\Bench\r\n[SYSTEM_REQUIREMENTS]\r\nAnyWindows=Yes\r\n"
-              "[DIALOGS]\r\nSetupWindow=Yes\r\nWelcomeDialog=Yes\r\n"
-              "[SETUP_WINDOW]\r\nGradientFill=Yes\r\nColorFrom=FF0000\r\nHeading=Bench\r\n");
-    writeFile(package + "\\English.dat", "[WELCOME_DIALOG]\r\nDialog_Title=Welcome\r\n");
-    writeFile(package + "\\setup.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    bench::writeFile(
+        package + "\\Setup.ini",
+        "[GENERAL_INFO]\r\nProductName=Bench\r\n[SETUP_INFO]\r\n"
+        "DefaultInstallationPath=C:\\Bench\r\n[SYSTEM_REQUIREMENTS]\r\nAnyWindows=Yes\r\n"
+        "[DIALOGS]\r\nSetupWindow=Yes\r\nWelcomeDialog=Yes\r\n"
+        "[SETUP_WINDOW]\r\nGradientFill=Yes\r\nColorFrom=FF0000\r\nHeading=Bench\r\n");
+    bench::writeFile(package + "\\English.dat", "[WELCOME_DIALOG]\r\nDialog_Title=Welcome\r\n");
+    bench::writeFile(package + "\\setup.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
     const std::string setup = package + "\\setup.exe";
     CopyFileA((programDirectory() + "\\..\\setup.exe").c_str(), setup.c_str(), FALSE);
 

@@ -17,7 +17,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -38,21 +37,6 @@ std::string registrationProgram(const std::string& directory) {
     const UINT length = GetSystemDirectoryA(system, sizeof system);
     return length > 0 && length < sizeof system ? std::string(system) + "\\regsvr32.exe"
                                                 : std::string("regsvr32.exe");
-}
-
-// The diagnostic log's default place: "Uninstall-<date>-<time>-<process
-// id>.log" in the temporary folder.
-std::string defaultDiagnosticLogPath() {
-    char folder[MAX_PATH] = {};
-    const DWORD length = GetTempPathA(sizeof folder, folder);
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    char name[64];
-    std::snprintf(name, sizeof name, "Uninstall-%04u%02u%02u-%02u%02u%02u-%lu.log", now.wYear,
-                  now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
-                  static_cast<unsigned long>(GetCurrentProcessId()));
-    return joinPath(
-        length > 0 && length < sizeof folder ? std::string(folder, length) : std::string(), name);
 }
 
 int uninstall(const UninstallCommandLine& command) {
@@ -147,7 +131,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     if (command.diagnosticLogRequested) {
         diagnosticLog().open(command.diagnosticLogPath.empty()
-                                 ? defaultDiagnosticLogPath()
+                                 ? defaultDiagnosticLogPath("Uninstall")
                                  : fullPath(command.diagnosticLogPath));
         diagnosticLog().write(std::string("Command line: ") + GetCommandLineA());
         diagnosticLog().write("Program folder: " + programDirectory());

@@ -1,5 +1,7 @@
 #include "setup/log/DiagnosticLog.h"
 
+#include "setup/text/PathText.h"
+
 #include <cstdio>
 
 namespace {
@@ -59,4 +61,18 @@ void DiagnosticLog::close(bool remove) {
 DiagnosticLog& diagnosticLog() {
     static DiagnosticLog log;
     return log;
+}
+
+std::string defaultDiagnosticLogPath(const std::string& program) {
+    char folder[MAX_PATH] = {};
+    const DWORD length = GetTempPathA(sizeof folder, folder);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char name[64];
+    std::snprintf(name, sizeof name, "-%04u%02u%02u-%02u%02u%02u-%lu.log", now.wYear, now.wMonth,
+                  now.wDay, now.wHour, now.wMinute, now.wSecond,
+                  static_cast<unsigned long>(GetCurrentProcessId()));
+    const std::string directory =
+        length > 0 && length < sizeof folder ? std::string(folder, length) : std::string();
+    return joinPath(directory, program + name);
 }

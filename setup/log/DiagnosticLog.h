@@ -44,3 +44,7 @@ private:
 
 // The process's diagnostic log, closed until the start-up opens it.
 DiagnosticLog& diagnosticLog();
+
+// The default place of a program's diagnostic log: "<program>-<date>-<time>-
+// <process id>.log" in the temporary folder, so that runs never share one.
+std::string defaultDiagnosticLogPath(const std::string& program);

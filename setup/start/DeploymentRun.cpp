@@ -15,20 +15,6 @@ namespace {
 
 const char kEngineVersion[] = "1.0";
 
-std::string defaultLogPath() {
-    char folder[MAX_PATH] = {};
-    const DWORD length = GetTempPathA(sizeof folder, folder);
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    char name[64];
-    std::snprintf(name, sizeof name, "Setup-%04u%02u%02u-%02u%02u%02u-%lu.log", now.wYear,
-                  now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
-                  static_cast<unsigned long>(GetCurrentProcessId()));
-    const std::string directory =
-        length > 0 && length < sizeof folder ? std::string(folder, length) : std::string();
-    return joinPath(directory, name);
-}
-
 std::string fullPath(const std::string& path) {
     char full[MAX_PATH] = {};
     const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
@@ -81,7 +67,7 @@ const char* quietnessName(Quietness quietness) {
 DeploymentRun::DeploymentRun(const std::vector<std::string>& arguments)
     : options_(parseCommandLine(arguments)) {
     const std::string path =
-        options_.logFile.empty() ? defaultLogPath() : fullPath(options_.logFile);
+        options_.logFile.empty() ? defaultDiagnosticLogPath("Setup") : fullPath(options_.logFile);
     if (!diagnosticLog().open(path) && !options_.logFile.empty() && options_.problem.empty())
         options_.problem = "the log file cannot be created: " + path;
     writeHeader();
