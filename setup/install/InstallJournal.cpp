@@ -100,23 +100,6 @@ std::string bytesOfHex(const std::string& text) {
     return bytes;
 }
 
-const struct {
-    HKEY key;
-    const char* name;
-} roots[] = {
-    {HKEY_CLASSES_ROOT, "HKCR"},
-    {HKEY_CURRENT_USER, "HKCU"},
-    {HKEY_LOCAL_MACHINE, "HKLM"},
-    {HKEY_USERS, "HKU"},
-};
-
-std::string rootName(HKEY root) {
-    for (const auto& entry : roots)
-        if (entry.key == root)
-            return entry.name;
-    return std::string();
-}
-
 // The first name "<path>.undo<n>" that nothing has.
 std::string freeBackupName(const std::string& path) {
     for (int number = 1; number < 1000; ++number) {
@@ -425,16 +408,7 @@ void InstallJournal::keyCreating(HKEY root, const std::string& subkey) {
     const std::string name = rootName(root);
     if (name.empty())
         return;
-    std::vector<std::string> missing;
-    for (std::string level = subkey; !level.empty(); level = splitPath(level).directory) {
-        RegistryKey key;
-        if (key.open(root, level, KEY_READ))
-            break;
-        missing.insert(missing.begin(), level);
-        if (lastSeparator(level) == std::string::npos)
-            break;
-    }
-    for (const std::string& level : missing)
+    for (const std::string& level : missingKeyLevels(root, subkey))
         append({keyCreated, {name, level}});
 }
 

@@ -1,5 +1,7 @@
 #include "setup/platform/RegistryKey.h"
 
+#include "setup/text/PathText.h"
+
 bool RegistryKey::open(HKEY root, const std::string& subkey, REGSAM access) {
     reset();
     if (RegOpenKeyExA(root, subkey.c_str(), 0, access, &key_) == ERROR_SUCCESS)
@@ -26,4 +28,15 @@ void RegistryKey::reset() {
     if (key_)
         RegCloseKey(key_);
     key_ = nullptr;
+}
+
+std::vector<std::string> missingKeyLevels(HKEY root, const std::string& subkey) {
+    std::vector<std::string> levels;
+    for (std::string level = subkey; !level.empty(); level = splitPath(level).directory) {
+        RegistryKey key;
+        if (key.open(root, level, KEY_READ))
+            break;
+        levels.insert(levels.begin(), level);
+    }
+    return levels;
 }

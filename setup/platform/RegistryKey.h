@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // Owns an open registry key; closes it on destruction.
 class RegistryKey {
@@ -25,3 +26,7 @@ private:
 
     HKEY key_ = nullptr;
 };
+
+// The levels of `subkey` of `root` that do not exist yet, from the top down:
+// those that creating the key would make.
+std::vector<std::string> missingKeyLevels(HKEY root, const std::string& subkey);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-// The system's own text for an error code, without its line break, followed
-// by the code: "Access is denied. (5)". Only the code when the system has no
-// text for it.
+// The system's own text for an error code, without its full stop and line
+// break, followed by the code: "Access is denied (error 5)"; "Error (error N)"
+// when the system has no text for it.
 std::string systemErrorText(DWORD code);

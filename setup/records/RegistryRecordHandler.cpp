@@ -4,29 +4,11 @@
 #include "setup/log/UninstallLog.h"
 #include "setup/platform/RegistryKey.h"
 #include "setup/platform/RegistryRoot.h"
-#include "setup/text/PathText.h"
 #include "setup/text/TextNumber.h"
 
 #include <cctype>
 #include <cstdint>
 #include <vector>
-
-namespace {
-
-// The levels of `subkey` that do not exist yet, from the top down: those a
-// creation of the key makes.
-std::vector<std::string> missingLevels(HKEY root, const std::string& subkey) {
-    std::vector<std::string> levels;
-    for (std::string level = subkey; !level.empty(); level = splitPath(level).directory) {
-        RegistryKey key;
-        if (key.open(root, level, KEY_READ))
-            break;
-        levels.insert(levels.begin(), level);
-    }
-    return levels;
-}
-
-} // namespace
 
 RegistryRecordHandler::RegistryRecordHandler(UninstallLog& uninstallLog, ErrorLog& errorLog)
     : uninstallLog_(uninstallLog), errorLog_(errorLog) {}
@@ -56,7 +38,7 @@ bool RegistryRecordHandler::process(const std::string& record) {
         // key before its parent. The uninstall registration records only its
         // own key, never a parent shared with other products.
         const std::vector<std::string> levels =
-            logMode_ == Normal ? missingLevels(root, subkey) : std::vector<std::string>();
+            logMode_ == Normal ? missingKeyLevels(root, subkey) : std::vector<std::string>();
         const bool created = createKey(root, subkey);
         if (created && logMode_ == Normal) {
             for (const std::string& level : levels)

@@ -41,6 +41,10 @@ TEST(RegistryRoot, OnlyTheFourShortNamesAreRoots) {
     EXPECT_EQ(rootKey("HKU"), HKEY_USERS);
     for (const char* name : {"hklm", "HKEY_LOCAL_MACHINE", " HKLM", "HKLM ", "", "HKCC", "HKU\\"})
         EXPECT_EQ(rootKey(name), nullptr) << "'" << name << "'";
+    // And back: each root gives its short name, any other key none.
+    for (const char* name : {"HKCR", "HKCU", "HKLM", "HKU"})
+        EXPECT_EQ(rootName(rootKey(name)), name);
+    EXPECT_EQ(rootName(HKEY_CURRENT_CONFIG), "");
 }
 
 TEST_F(RegistryRecordTest, KeyRecordsCreateUnderEachRootAndLogEveryLevelTheyCreate) {

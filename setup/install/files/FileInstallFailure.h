@@ -1,7 +1,5 @@
 #pragma once
 
-#include <windows.h>
-
 #include <string>
 
 // A file record that could not be carried out although it should have been:
@@ -17,9 +15,6 @@ public:
     static FileInstallFailure of(const std::string& path, const std::string& reason) {
         return FileInstallFailure("Cannot install " + path + ": " + reason);
     }
-
-    // The system's text for the error `code`, and its number.
-    static std::string systemReason(DWORD code);
 
 private:
     std::string text_;

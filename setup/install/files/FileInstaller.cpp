@@ -134,7 +134,7 @@ bool FileInstaller::installFile(const FileRecord& file) {
     if (result == NO_ERROR)
         log_.addEntry(UninstallLog::CreatedFolder, directory);
     else if (result != ERROR_ALREADY_EXISTS)
-        throw FileInstallFailure::of(file.destination, FileInstallFailure::systemReason(result));
+        throw FileInstallFailure::of(file.destination, systemErrorText(result));
 
     pending_ = false;
     bool installed;
@@ -217,9 +217,8 @@ bool FileInstaller::extractToTemporary(const std::string& member, const std::str
     if (!locateMember(member, destination))
         return false;
     if (temporary.empty())
-        throw FileInstallFailure::of(destination,
-                                     "no temporary file can be made: " +
-                                         FileInstallFailure::systemReason(GetLastError()));
+        throw FileInstallFailure::of(destination, "no temporary file can be made: " +
+                                                      systemErrorText(GetLastError()));
     if (!archive_.extractCurrent(temporary))
         throw extractionFailure(destination);
     return true;
@@ -252,7 +251,7 @@ FileInstallFailure FileInstaller::extractionFailure(const std::string& destinati
         break;
     }
     if (systemError != NO_ERROR)
-        return FileInstallFailure::of(destination, FileInstallFailure::systemReason(systemError));
+        return FileInstallFailure::of(destination, systemErrorText(systemError));
     return FileInstallFailure::of(destination, "the archive cannot be read (error " +
                                                    std::to_string(archive_.lastError()) + ")");
 }
@@ -308,8 +307,7 @@ bool FileInstaller::copyIntoPlace(const std::string& temporary, const std::strin
         decision_ = "failed: in use, replaced neither now nor at restart";
         break;
     }
-    throw FileInstallFailure::of(destination,
-                                 FileInstallFailure::systemReason(copier_.lastError()));
+    throw FileInstallFailure::of(destination, systemErrorText(copier_.lastError()));
 }
 
 bool FileInstaller::createFolders(const std::string& record) {
