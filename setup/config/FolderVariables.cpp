@@ -4,6 +4,7 @@
 #include "setup/platform/ProgramDirectory.h"
 #include "setup/platform/RegistryKey.h"
 #include "setup/platform/RegistryText.h"
+#include "setup/platform/ShellFolder.h"
 #include "setup/platform/WindowsVersion.h"
 #include "setup/text/PathText.h"
 
@@ -15,23 +16,6 @@
 namespace {
 
 const char* const currentVersionKey = "Microsoft\\Windows\\CurrentVersion";
-
-} // namespace
-
-std::string shellFolder(int csidl) {
-    LPITEMIDLIST items = nullptr;
-    if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &items)) || items == nullptr)
-        return std::string();
-    char path[MAX_PATH] = {};
-    const BOOL found = SHGetPathFromIDListA(items, path);
-    CoTaskMemFree(items);
-    std::string folder = found ? std::string(path) : std::string();
-    if (folder.size() > 3 && endsWithSeparator(folder))
-        folder.pop_back();
-    return folder;
-}
-
-namespace {
 
 template <typename Query> std::string systemText(Query query) {
     char text[MAX_PATH + 1] = {};

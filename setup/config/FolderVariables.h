@@ -4,11 +4,6 @@
 
 class SetupContext;
 
-// The file-system path of a shell folder (a CSIDL_... number), without a
-// trailing '\' (some shells give one for some folders) unless it is a drive
-// root; empty when there is none.
-std::string shellFolder(int csidl);
-
 // The folder variables that records and settings name their targets by
 // (`%ProgramFiles%\Acme`, `%StartMenuPrograms%`, ...). They are taken once,
 // while the context is built, in three steps, and never refreshed. Every value

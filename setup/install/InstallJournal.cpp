@@ -7,6 +7,7 @@
 #include "setup/platform/ProgramDirectory.h"
 #include "setup/platform/RegistryKey.h"
 #include "setup/platform/RegistryRoot.h"
+#include "setup/platform/ShellFolder.h"
 #include "setup/system/ReplaceAtRestart.h"
 #include "setup/system/SharedDll.h"
 #include "setup/text/FileRecord.h"
@@ -326,9 +327,8 @@ InstallJournal::UndoResult undoEntries(const std::vector<InstallJournal::Entry>&
 } // namespace
 
 std::string InstallJournal::pathFor(const std::string& productName) {
-    char folder[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, 0, folder)) ||
-        folder[0] == '\0')
+    const std::string folder = shellFolder(CSIDL_COMMON_APPDATA);
+    if (folder.empty())
         return std::string();
     std::string name = productName.substr(0, 120);
     for (char& c : name) {

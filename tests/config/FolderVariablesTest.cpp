@@ -18,10 +18,16 @@ using testing_support::programDirectory;
 using testing_support::runProcess;
 using testing_support::SavedValue;
 
-// A shell folder through another route than the engine's, without a trailing '\'.
+// A shell folder through another route than the engine's (the folder's item
+// list, through the shell's namespace), without a trailing '\'.
 std::string shellPath(int csidl) {
+    LPITEMIDLIST items = nullptr;
+    if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &items)) || items == nullptr)
+        return "";
     char path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, 0, path)))
+    const BOOL found = SHGetPathFromIDListA(items, path);
+    CoTaskMemFree(items);
+    if (!found)
         return "";
     std::string folder = path;
     if (folder.size() > 3 && folder.back() == '\\')

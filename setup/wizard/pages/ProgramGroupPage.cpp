@@ -1,11 +1,11 @@
 #include "setup/wizard/pages/ProgramGroupPage.h"
 
 #include "setup/config/FolderMessages.h"
-#include "setup/config/FolderVariables.h"
 #include "setup/config/SetupContext.h"
 #include "setup/errors/MessageBoxes.h"
 #include "setup/install/WizardCommands.h"
 #include "setup/platform/PathExists.h"
+#include "setup/platform/ShellFolder.h"
 #include "setup/text/PathText.h"
 #include "setup/wizard/framework/Controls.h"
 #include "setup/wizard/framework/FailureCapture.h"
