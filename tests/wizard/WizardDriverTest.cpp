@@ -395,15 +395,28 @@ public:
     }
     ~Backdrop() { DestroyWindow(window_); }
 
+    // Lays the backdrop out for width x height and paints it into a bitmap of
+    // that size, as the window paints it onto the screen.
     void render(int width, int height) {
         painter_.render(window_, width, height);
         dc_ = CreateCompatibleDC(nullptr);
-        previous_ = SelectObject(dc_, painter_.bitmap());
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        previous_ = SelectObject(dc_, bitmap_);
+        painter_.paint(dc_);
     }
     void release() {
         if (dc_ == nullptr)
             return;
         SelectObject(dc_, previous_);
+        DeleteObject(bitmap_);
         DeleteDC(dc_);
         dc_ = nullptr;
     }
@@ -423,12 +436,11 @@ public:
         return box;
     }
 
-    BackgroundPainter& painter() { return painter_; }
-
 private:
     BackgroundPainter painter_;
     HWND window_;
     HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
     HGDIOBJ previous_ = nullptr;
 };
 

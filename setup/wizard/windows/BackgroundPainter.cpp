@@ -4,40 +4,9 @@
 #include "setup/platform/ScreenDpi.h"
 #include "setup/wizard/text/BackgroundLayout.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
-
-// A 32-bit top-down bitmap of width x height whose pixels this process writes
-// directly; null when it cannot be made.
-HBITMAP createPixelBitmap(HDC dc, int width, int height, std::uint32_t*& pixels) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    pixels = static_cast<std::uint32_t*>(bits);
-    return bitmap;
-}
-
-// Paints the fills straight into the pixels, clipped to the bitmap: the same
-// picture as one pattern fill per band, without hundreds of drawing calls.
-void fill(std::uint32_t* pixels, int width, int height, const ColourFill& area) {
-    const std::uint32_t colour =
-        (area.colour & 0xFF) << 16 | (area.colour & 0xFF00) | (area.colour >> 16 & 0xFF);
-    const int left = std::max(area.x, 0);
-    const int right = std::min(area.x + area.width, width);
-    const int top = std::max(area.y, 0);
-    const int bottom = std::min(area.y + area.height, height);
-    for (int y = top; y < bottom; ++y)
-        std::fill(pixels + static_cast<std::size_t>(y) * width + left,
-                  pixels + static_cast<std::size_t>(y) * width + right, colour);
-}
 
 // The variables of one line of text: its text, font, colour, alignment and
 // shadow switch share the line's prefix.
@@ -56,73 +25,78 @@ const LineSettings kLines[] = {
 
 void BackgroundPainter::render(HWND window, int width, int height) {
     // Showing a window maximised reports the same size more than once.
-    if (bitmap_ && width == width_ && height == height_)
+    if (!fills_.empty() && width == width_ && height == height_)
         return;
     width_ = width;
     height_ = height;
-    WindowDeviceContext windowDc(window);
-    std::uint32_t* pixels = nullptr;
-    Bitmap bitmap(createPixelBitmap(windowDc.get(), width, height, pixels));
-    if (!bitmap)
+    fills_.clear();
+    lines_.clear();
+    // A minimised window has no client area to paint.
+    if (width <= 0 || height <= 0)
         return;
-    MemoryDeviceContext dc(windowDc.get());
-    {
-        SelectedObject selectedBitmap(dc.get(), bitmap.get());
-        const bool gradient = context_.getFlagVariable("SWGradientFill");
-        const std::uint32_t from = context_.getIntVariable("SWColorFrom", 16);
-        const std::uint32_t to = gradient ? context_.getIntVariable("SWColorTo", 16) : 0;
-        GdiFlush();
-        for (const ColourFill& area : backgroundFills(width, height, gradient, from, to))
-            fill(pixels, width, height, area);
 
-        const int previousMode = SetBkMode(dc.get(), TRANSPARENT);
-        const UINT previousAlignment = GetTextAlign(dc.get());
-        const COLORREF previousColour = GetTextColor(dc.get());
+    const bool gradient = context_.getFlagVariable("SWGradientFill");
+    const std::uint32_t from = context_.getIntVariable("SWColorFrom", 16);
+    const std::uint32_t to = gradient ? context_.getIntVariable("SWColorTo", 16) : 0;
+    fills_ = backgroundFills(width, height, gradient, from, to);
+
+    // The lines are placed with the window's own fonts as they will be drawn.
+    WindowDeviceContext windowDc(window);
+    const int dpi = screenDpi();
+    int headingLineHeight = 0;
+    for (const LineSettings& settings : kLines) {
+        const std::string prefix = settings.prefix;
+        LOGFONTA description = context_.getFontVariable(prefix + "Font");
         // Font heights and margins are pixels at 96 DPI; they grow with the screen.
-        const int dpi = screenDpi();
-        int headingLineHeight = 0;
-        for (const LineSettings& settings : kLines) {
-            const std::string prefix = settings.prefix;
-            LOGFONTA description = context_.getFontVariable(prefix + "Font");
-            description.lfHeight = scaledForDpi(description.lfHeight, dpi);
-            Font font(CreateFontIndirectA(&description));
-            SelectedObject selectedFont(dc.get(), font.get());
-            if (settings.line == BackgroundLine::Heading) {
-                TEXTMETRICA metrics = {};
-                GetTextMetricsA(dc.get(), &metrics);
-                headingLineHeight = metrics.tmHeight + metrics.tmExternalLeading;
-            }
-            const std::string text = context_.getVariable(prefix, true);
-            if (text.empty())
-                continue;
-            const std::string alignment = context_.getVariable(prefix + "Alignment", true);
-            const TextAnchor anchor =
-                placeLine(settings.line, alignment.empty() ? '\0' : alignment[0], width, height,
-                          headingLineHeight, dpi);
-            SetTextAlign(dc.get(), anchor.alignment);
-            const int length = static_cast<int>(text.size());
-            if (context_.getFlagVariable(prefix + "3D")) {
-                SetTextColor(dc.get(), RGB(0, 0, 0));
-                const int offset = shadowOffset(dpi);
-                TextOutA(dc.get(), anchor.x + offset, anchor.y + offset, text.c_str(), length);
-            }
-            SetTextColor(dc.get(), context_.getIntVariable(prefix + "Color", 16));
-            TextOutA(dc.get(), anchor.x, anchor.y, text.c_str(), length);
+        description.lfHeight = scaledForDpi(description.lfHeight, dpi);
+        Font font(CreateFontIndirectA(&description));
+        if (settings.line == BackgroundLine::Heading) {
+            SelectedObject selectedFont(windowDc.get(), font.get());
+            TEXTMETRICA metrics = {};
+            GetTextMetricsA(windowDc.get(), &metrics);
+            headingLineHeight = metrics.tmHeight + metrics.tmExternalLeading;
         }
-        SetTextColor(dc.get(), previousColour);
-        SetTextAlign(dc.get(), previousAlignment);
-        SetBkMode(dc.get(), previousMode);
+        std::string text = context_.getVariable(prefix, true);
+        if (text.empty())
+            continue;
+        const std::string alignment = context_.getVariable(prefix + "Alignment", true);
+        const TextAnchor anchor = placeLine(settings.line, alignment.empty() ? '\0' : alignment[0],
+                                            width, height, headingLineHeight, dpi);
+        const int shadow = context_.getFlagVariable(prefix + "3D") ? shadowOffset(dpi) : 0;
+        lines_.push_back({std::move(text), std::move(font),
+                          static_cast<COLORREF>(context_.getIntVariable(prefix + "Color", 16)),
+                          anchor.x, anchor.y, anchor.alignment, shadow});
     }
-    bitmap_ = std::move(bitmap);
 }
 
 void BackgroundPainter::paint(HDC dc) const {
-    if (!bitmap_)
+    if (fills_.empty())
         return;
-    BITMAP description = {};
-    if (GetObjectA(bitmap_.get(), sizeof description, &description) == 0)
-        return;
-    MemoryDeviceContext source(dc);
-    SelectedObject selected(source.get(), bitmap_.get());
-    BitBlt(dc, 0, 0, description.bmWidth, description.bmHeight, source.get(), 0, 0, SRCCOPY);
+    // An opaque empty text is the plainest solid rectangle the system draws:
+    // no brush to make per band, and a plain fill of the memory behind it.
+    const COLORREF previousBackground = GetBkColor(dc);
+    for (const ColourFill& area : fills_) {
+        const RECT rectangle = {area.x, area.y, area.x + area.width, area.y + area.height};
+        SetBkColor(dc, area.colour);
+        ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rectangle, nullptr, 0, nullptr);
+    }
+    SetBkColor(dc, previousBackground);
+
+    const int previousMode = SetBkMode(dc, TRANSPARENT);
+    const UINT previousAlignment = GetTextAlign(dc);
+    const COLORREF previousColour = GetTextColor(dc);
+    for (const Line& line : lines_) {
+        SelectedObject selectedFont(dc, line.font.get());
+        SetTextAlign(dc, line.alignment);
+        const int length = static_cast<int>(line.text.size());
+        if (line.shadow != 0) {
+            SetTextColor(dc, RGB(0, 0, 0));
+            TextOutA(dc, line.x + line.shadow, line.y + line.shadow, line.text.c_str(), length);
+        }
+        SetTextColor(dc, line.colour);
+        TextOutA(dc, line.x, line.y, line.text.c_str(), length);
+    }
+    SetTextColor(dc, previousColour);
+    SetTextAlign(dc, previousAlignment);
+    SetBkMode(dc, previousMode);
 }

@@ -35,8 +35,6 @@ public:
     // WinException "Can't create application window".
     void create();
 
-    const BackgroundPainter& background() const { return background_; }
-
 protected:
     bool onCreate() override;
     void onSize(int width, int height) override;
