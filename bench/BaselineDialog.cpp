@@ -1,5 +1,6 @@
 // The least a program can do to show a dialog: one template, one modal
-// dialog, nothing else. The wizard benchmark compares setup's start with it.
+// dialog, nothing else. The wizard benchmark compares setup's start with it,
+// built twice: with the manifest of the shipped programs and without one.
 #include <windows.h>
 
 namespace {

@@ -1,6 +1,8 @@
 // How long setup.exe takes from its process start to its first page on
 // screen (splash off, the backdrop on, a warm Wine prefix), against a minimal
-// program that shows one dialog from a template, both started by turns; and
+// program that shows one dialog from a template and carries the manifest
+// every shipped program carries (so that both load the same common controls),
+// and the same program without a manifest; all three started by turns. And
 // what an unattended installation of 500 small files costs per record beyond
 // the 50 ms the progress display gives every record, beside the same
 // installation by the installation driver alone and the mean pause this
@@ -70,24 +72,26 @@ struct Repeated {
     double best;
 };
 
-// Starts the two programs by turns, so that a change of the machine's load
-// falls on both alike, after one start of each that warms the prefix and the
-// file cache.
-void timeByTurns(const std::string& first, const std::string& second, const std::string& folder,
-                 const char* firstCaption, const char* secondCaption, Repeated& firstTimes,
-                 Repeated& secondTimes) {
-    timeToDialog(first, folder, firstCaption);
-    timeToDialog(second, folder, secondCaption);
-    std::vector<double> a;
-    std::vector<double> b;
-    for (int i = 0; i < kRuns; ++i) {
-        a.push_back(timeToDialog(first, folder, firstCaption));
-        b.push_back(timeToDialog(second, folder, secondCaption));
+struct Started {
+    std::string program;
+    const char* caption;
+    Repeated times;
+};
+
+// Starts the programs by turns, so that a change of the machine's load falls
+// on all alike, after one start of each that warms the prefix and the file
+// cache.
+void timeByTurns(std::vector<Started>& programs, const std::string& folder) {
+    for (const Started& started : programs)
+        timeToDialog(started.program, folder, started.caption);
+    std::vector<std::vector<double>> times(programs.size());
+    for (int i = 0; i < kRuns; ++i)
+        for (std::size_t p = 0; p < programs.size(); ++p)
+            times[p].push_back(timeToDialog(programs[p].program, folder, programs[p].caption));
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        std::sort(times[p].begin(), times[p].end());
+        programs[p].times = {times[p][times[p].size() / 2], times[p].front()};
     }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    firstTimes = {a[a.size() / 2], a.front()};
-    secondTimes = {b[b.size() / 2], b.front()};
 }
 
 // A package of `files` small files that setup.exe installs unattended into
@@ -175,16 +179,26 @@ int main() {
     const std::string setup = package + "\\setup.exe";
     CopyFileA((programDirectory() + "\\..\\setup.exe").c_str(), setup.c_str(), FALSE);
 
-    Repeated firstPage;
-    Repeated baseline;
-    timeByTurns(setup, programDirectory() + "\\baseline_dialog.exe", package, "Welcome", "Baseline",
-                firstPage, baseline);
+    std::vector<Started> programs = {
+        {setup, "Welcome", {}},
+        {programDirectory() + "\\baseline_dialog.exe", "Baseline", {}},
+        {programDirectory() + "\\plain_dialog.exe", "Baseline", {}},
+    };
+    timeByTurns(programs, package);
+    const Repeated& firstPage = programs[0].times;
+    const Repeated& baseline = programs[1].times;
+    const Repeated& plain = programs[2].times;
     std::printf("wizard.first_page_ms %.1f ms\n", firstPage.median);
     std::printf("wizard.baseline_dialog_ms %.1f ms\n", baseline.median);
     std::printf("wizard.first_page_best_ms %.1f ms\n", firstPage.best);
     std::printf("wizard.baseline_dialog_best_ms %.1f ms\n", baseline.best);
     std::printf("wizard.first_page_vs_baseline %.2f ratio\n",
                 baseline.best > 0 ? firstPage.best / baseline.best : -1.0);
+    // Without a manifest a program gets the unstyled controls of old and does
+    // not load the common controls at all.
+    std::printf("wizard.plain_dialog_best_ms %.1f ms\n", plain.best);
+    std::printf("wizard.first_page_vs_plain_dialog %.2f ratio\n",
+                plain.best > 0 ? firstPage.best / plain.best : -1.0);
 
     const int files = 500;
     const int records = files + 1;
