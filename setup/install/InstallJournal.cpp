@@ -12,10 +12,10 @@
 #include "setup/system/SharedDll.h"
 #include "setup/text/FileRecord.h"
 #include "setup/text/PathText.h"
+#include "setup/text/TextNumber.h"
 
 #include <shlobj.h>
 
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -461,10 +461,8 @@ void InstallJournal::iniEntryWriting(const std::string& file, const std::string&
     }
     FILETIME time = {};
     lastWriteTime(file, time);
-    char ticks[32];
-    std::snprintf(ticks, sizeof ticks, "%08lX%08lX",
-                  static_cast<unsigned long>(time.dwHighDateTime),
-                  static_cast<unsigned long>(time.dwLowDateTime));
+    const std::string ticks =
+        hexadecimalText(time.dwHighDateTime, 8) + hexadecimalText(time.dwLowDateTime, 8);
     append(
         {iniEntryWritten,
          {file, section, key, keyExisted ? "1" : "0", value, sectionExisted ? "1" : "0", ticks}});

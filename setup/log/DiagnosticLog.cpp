@@ -1,8 +1,7 @@
 #include "setup/log/DiagnosticLog.h"
 
 #include "setup/text/PathText.h"
-
-#include <cstdio>
+#include "setup/text/TextNumber.h"
 
 namespace {
 
@@ -34,9 +33,10 @@ void DiagnosticLog::write(const std::string& text) {
     if (!file_.isOpen())
         return;
     const unsigned long long elapsed = GetTickCount() - openedAt_;
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%7llu.%03llu ", elapsed / 1000, elapsed % 1000);
-    std::string line = stamp;
+    std::string line = decimalText(elapsed / 1000);
+    if (line.size() < 7)
+        line.insert(0, 7 - line.size(), ' ');
+    line += "." + decimalText(elapsed % 1000, 3) + " ";
     for (std::size_t at = 0; at < text.size(); ++at) {
         if (text[at] == '\r' || text[at] == '\n') {
             line += " / ";
@@ -68,10 +68,10 @@ std::string defaultDiagnosticLogPath(const std::string& program) {
     const DWORD length = GetTempPathA(sizeof folder, folder);
     SYSTEMTIME now;
     GetLocalTime(&now);
-    char name[64];
-    std::snprintf(name, sizeof name, "-%04u%02u%02u-%02u%02u%02u-%lu.log", now.wYear, now.wMonth,
-                  now.wDay, now.wHour, now.wMinute, now.wSecond,
-                  static_cast<unsigned long>(GetCurrentProcessId()));
+    const std::string name = "-" + decimalText(now.wYear, 4) + decimalText(now.wMonth, 2) +
+                             decimalText(now.wDay, 2) + "-" + decimalText(now.wHour, 2) +
+                             decimalText(now.wMinute, 2) + decimalText(now.wSecond, 2) + "-" +
+                             decimalText(GetCurrentProcessId()) + ".log";
     const std::string directory =
         length > 0 && length < sizeof folder ? std::string(folder, length) : std::string();
     return joinPath(directory, program + name);

@@ -3,6 +3,8 @@
 #include "setup/platform/WholeFile.h"
 #include "setup/text/PathText.h"
 
+#include <mutex>
+
 namespace {
 
 const char loggedLineBreak[] = "<br>";
@@ -64,26 +66,26 @@ UninstallLog::~UninstallLog() {
 void UninstallLog::addHeaderLine(const std::string& text) {
     if (disabled_)
         return;
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<thread::CritSect> guard(lock_);
     lists_[Common].texts.push_back(text);
 }
 
 void UninstallLog::setFileClass(int fileClass) {
     if (disabled_)
         return;
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<thread::CritSect> guard(lock_);
     fileClass_ = fileClass;
 }
 
 int UninstallLog::fileClass() const {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<thread::CritSect> guard(lock_);
     return fileClass_;
 }
 
 void UninstallLog::addEntry(int kind, const std::string& text) {
     if (disabled_)
         return;
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<thread::CritSect> guard(lock_);
     const int section = sectionFor(fileClass_, kind);
     if (section >= 0)
         addLocked(section, text);
@@ -92,7 +94,7 @@ void UninstallLog::addEntry(int kind, const std::string& text) {
 void UninstallLog::addEntryAs(int fileClass, int kind, const std::string& text) {
     if (disabled_)
         return;
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<thread::CritSect> guard(lock_);
     const int section = sectionFor(fileClass, kind);
     if (section >= 0)
         addLocked(section, text);
@@ -145,12 +147,12 @@ void UninstallLog::addLocked(int section, const std::string& text) {
 }
 
 void UninstallLog::abandon() {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<thread::CritSect> guard(lock_);
     written_ = true;
 }
 
 void UninstallLog::write() {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<thread::CritSect> guard(lock_);
     if (disabled_ || written_)
         return;
     written_ = true;
@@ -172,7 +174,7 @@ void UninstallLog::write() {
 }
 
 std::vector<std::string> UninstallLog::entries(const std::string& section) const {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<thread::CritSect> guard(lock_);
     for (int index = 0; index < SectionCount; ++index)
         if (section == sectionNames[index])
             return lists_[index].texts;

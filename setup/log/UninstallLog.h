@@ -1,7 +1,8 @@
 #pragma once
 
+#include "setup/thread/CritSect.h"
+
 #include <array>
-#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -113,5 +114,5 @@ private:
     int fileClass_ = ApplicationFiles;
     bool written_ = false;
     std::array<List, SectionCount> lists_;
-    mutable std::mutex lock_;
+    mutable thread::CritSect lock_;
 };

@@ -1,13 +1,13 @@
 #include "setup/platform/PrivateFolder.h"
 
 #include "setup/platform/WindowsVersion.h"
+#include "setup/text/TextNumber.h"
 #include "setup/thread/OwnedHandle.h"
 
 #include <windows.h>
 #include <objbase.h>
 #include <sddl.h>
 
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -97,11 +97,10 @@ std::string createPrivateTemporaryFolder(const std::string& prefix) {
     GUID guid = {};
     if (length == 0 || length >= sizeof directory || FAILED(CoCreateGuid(&guid)))
         return std::string();
-    char digits[33] = {};
-    std::snprintf(digits, sizeof digits, "%08lX%04X%04X", static_cast<unsigned long>(guid.Data1),
-                  guid.Data2, guid.Data3);
-    for (int index = 0; index < 8; ++index)
-        std::snprintf(digits + 16 + 2 * index, 3, "%02X", guid.Data4[index]);
+    std::string digits = hexadecimalText(guid.Data1, 8) + hexadecimalText(guid.Data2, 4) +
+                         hexadecimalText(guid.Data3, 4);
+    for (const unsigned char byte : guid.Data4)
+        digits += hexadecimalText(byte, 2);
     std::string path(directory, length);
     if (path.back() != '\\')
         path += '\\';

@@ -5,11 +5,10 @@
 #include "setup/platform/ProgramDirectory.h"
 #include "setup/platform/WindowsVersion.h"
 #include "setup/text/PathText.h"
+#include "setup/text/TextNumber.h"
 #include "setup/thread/OwnedHandle.h"
 
 #include <windows.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -38,13 +37,9 @@ std::string windowsVersion() {
     try {
         const WindowsVersion version;
         const OSVERSIONINFOEXA& info = version.info();
-        char text[160];
-        std::snprintf(text, sizeof text, "%lu.%lu build %lu, platform %lu %s",
-                      static_cast<unsigned long>(info.dwMajorVersion),
-                      static_cast<unsigned long>(info.dwMinorVersion),
-                      static_cast<unsigned long>(info.dwBuildNumber & 0xFFFF),
-                      static_cast<unsigned long>(info.dwPlatformId), info.szCSDVersion);
-        return text;
+        return decimalText(info.dwMajorVersion) + "." + decimalText(info.dwMinorVersion) +
+               " build " + decimalText(info.dwBuildNumber & 0xFFFF) + ", platform " +
+               decimalText(info.dwPlatformId) + " " + info.szCSDVersion;
     } catch (...) {
         return "unknown";
     }

@@ -15,6 +15,14 @@
 
 namespace {
 
+// The shell's two numbers that are no interface's, spelt out: the system's
+// GUID library holds them among some 40 KB of others, which a program that
+// names one of them would carry whole. Interfaces are named by __uuidof.
+const CLSID kShellWindowsClass = {
+    0x9ba05972, 0xf6a8, 0x11cf, {0xa4, 0x42, 0x00, 0xa0, 0xc9, 0x0a, 0x8f, 0x39}};
+const GUID kTopLevelBrowserService = {
+    0x4c96be40, 0x915c, 0x11cf, {0x99, 0xd3, 0x00, 0xaa, 0x00, 0x4a, 0xe8, 0x37}};
+
 // A VARIANT holding a string of the system code page, or nothing when the
 // text is empty; freed on destruction.
 class TextVariant {
@@ -51,8 +59,8 @@ private:
 // it. Null when any step is missing.
 bool findDesktopShell(ComPointer<IShellDispatch2>& shell) {
     ComPointer<IShellWindows> windows;
-    if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
-                                windows.receive())))
+    if (FAILED(CoCreateInstance(kShellWindowsClass, nullptr, CLSCTX_LOCAL_SERVER,
+                                __uuidof(IShellWindows), windows.receive())))
         return false;
     VARIANT location;
     VariantInit(&location);
@@ -65,26 +73,28 @@ bool findDesktopShell(ComPointer<IShellDispatch2>& shell) {
         !desktop)
         return false;
     ComPointer<IServiceProvider> provider;
-    if (FAILED(desktop->QueryInterface(IID_IServiceProvider, provider.receive())))
+    if (FAILED(desktop->QueryInterface(__uuidof(IServiceProvider), provider.receive())))
         return false;
     ComPointer<IShellBrowser> browser;
-    if (FAILED(provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, browser.receive())))
+    if (FAILED(provider->QueryService(kTopLevelBrowserService, __uuidof(IShellBrowser),
+                                      browser.receive())))
         return false;
     ComPointer<IShellView> view;
     if (FAILED(browser->QueryActiveShellView(reinterpret_cast<IShellView**>(view.receive()))) ||
         !view)
         return false;
     ComPointer<IDispatch> background;
-    if (FAILED(view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, background.receive())))
+    if (FAILED(view->GetItemObject(SVGIO_BACKGROUND, __uuidof(IDispatch), background.receive())))
         return false;
     ComPointer<IShellFolderViewDual> folderView;
-    if (FAILED(background->QueryInterface(IID_IShellFolderViewDual, folderView.receive())))
+    if (FAILED(background->QueryInterface(__uuidof(IShellFolderViewDual), folderView.receive())))
         return false;
     ComPointer<IDispatch> application;
     if (FAILED(folderView->get_Application(reinterpret_cast<IDispatch**>(application.receive()))) ||
         !application)
         return false;
-    return SUCCEEDED(application->QueryInterface(IID_IShellDispatch2, shell.receive())) && shell;
+    return SUCCEEDED(application->QueryInterface(__uuidof(IShellDispatch2), shell.receive())) &&
+           shell;
 }
 
 } // namespace

@@ -6,12 +6,12 @@
 #include "setup/platform/WindowsVersion.h"
 #include "setup/text/FileRecord.h"
 #include "setup/text/PathText.h"
+#include "setup/text/TextNumber.h"
 #include "setup/thread/OwnedHandle.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -88,9 +88,7 @@ RestartMechanism restartMechanism() {
 
 std::string findSideName(const std::string& path) {
     for (int i = 1; i <= lastSideNumber; ++i) {
-        char number[8];
-        std::snprintf(number, sizeof number, "%03d", i);
-        const std::string candidate = path + number;
+        const std::string candidate = path + decimalText(static_cast<std::uint64_t>(i), 3);
         if (!exists(candidate))
             return candidate;
     }

@@ -91,3 +91,27 @@ std::vector<std::uint8_t> readBinaryTokens(const std::string& text) {
     }
     return bytes;
 }
+
+namespace {
+
+std::string digitsText(std::uint64_t value, unsigned base, int width) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    do {
+        text.insert(text.begin(), digits[value % base]);
+        value /= base;
+    } while (value != 0);
+    if (width > 0 && text.size() < static_cast<std::size_t>(width))
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
+    return text;
+}
+
+} // namespace
+
+std::string decimalText(std::uint64_t value, int width) {
+    return digitsText(value, 10, width);
+}
+
+std::string hexadecimalText(std::uint64_t value, int width) {
+    return digitsText(value, 16, width);
+}

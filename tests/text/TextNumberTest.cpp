@@ -71,4 +71,24 @@ TEST(RecordNumber, BinaryTokensKeepTheLowByte) {
         EXPECT_EQ(readBinaryTokens(c.text), c.bytes) << "'" << c.text << "'";
 }
 
+TEST(RecordNumber, WritesDigitsPaddedLikeTheFormatter) {
+    const struct {
+        std::uint64_t value;
+        int width;
+        const char* decimal;
+        const char* hexadecimal;
+    } cases[] = {
+        {0, 1, "0", "0"},
+        {0, 3, "000", "000"},
+        {7, 3, "007", "007"},
+        {1234, 2, "1234", "4D2"},
+        {0xABCDEF, 8, "11259375", "00ABCDEF"},
+        {UINT64_MAX, 0, "18446744073709551615", "FFFFFFFFFFFFFFFF"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decimalText(c.value, c.width), c.decimal) << c.value;
+        EXPECT_EQ(hexadecimalText(c.value, c.width), c.hexadecimal) << c.value;
+    }
+}
+
 } // namespace

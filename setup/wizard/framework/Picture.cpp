@@ -62,7 +62,7 @@ HRESULT loadPictureFile(const std::string& path, ComPointer<IPicture>& picture) 
     if (FAILED(created))
         return created;
     memory.release(); // the stream frees it now
-    return OleLoadPicture(stream.get(), 0, TRUE, IID_IPicture, picture.receive());
+    return OleLoadPicture(stream.get(), 0, TRUE, __uuidof(IPicture), picture.receive());
 }
 
 PixelSize pictureSizeInPixels(IPicture* picture) {
