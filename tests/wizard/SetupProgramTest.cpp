@@ -478,7 +478,7 @@ TEST(SetupProgram, TheFirstPageShownOffersNoBack) {
         Package package("", std::string("[DIALOGS]\n") + c.dialogs);
         SetupRun setup(package.path());
         HWND page = waitForWindow("#32770", c.caption);
-        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page, nullptr) << setup.whatItShows();
         HWND back = GetDlgItem(page, IDC_BACK);
         EXPECT_FALSE(IsWindowVisible(back));
         EXPECT_FALSE(IsWindowEnabled(back));

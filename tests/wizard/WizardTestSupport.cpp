@@ -110,6 +110,37 @@ SetupRun::~SetupRun() {
     CloseHandle(process_);
 }
 
+namespace {
+
+struct ShownWindows {
+    DWORD processId;
+    std::string list;
+};
+
+BOOL CALLBACK collectShown(HWND window, LPARAM param) {
+    auto shown = reinterpret_cast<ShownWindows*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != shown->processId || !IsWindowVisible(window))
+        return TRUE;
+    char className[64] = {};
+    char caption[256] = {};
+    GetClassNameA(window, className, sizeof className);
+    GetWindowTextA(window, caption, sizeof caption);
+    shown->list += std::string(" [") + className + " \"" + caption + "\"]";
+    return TRUE;
+}
+
+} // namespace
+
+std::string SetupRun::whatItShows() {
+    if (const std::optional<DWORD> code = exitCode(0))
+        return "setup.exe has ended with code " + std::to_string(*code);
+    ShownWindows shown{processId_, std::string()};
+    EnumWindows(collectShown, reinterpret_cast<LPARAM>(&shown));
+    return "setup.exe shows" + (shown.list.empty() ? std::string(" no window") : shown.list);
+}
+
 std::optional<DWORD> SetupRun::exitCode(DWORD timeoutMs) {
     if (process_ == nullptr || WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0)
         return std::nullopt;

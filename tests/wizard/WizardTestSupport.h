@@ -47,6 +47,9 @@ public:
     DWORD processId() const { return processId_; }
     // The full exit code, or nothing when the process has not ended in time.
     std::optional<DWORD> exitCode(DWORD timeoutMs = 20000);
+    // For a failure's message: the class and caption of each visible window
+    // of the run, or that the process has ended, and with which code.
+    std::string whatItShows();
 
 private:
     HANDLE process_ = nullptr;
