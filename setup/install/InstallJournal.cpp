@@ -85,12 +85,9 @@ std::string unescaped(const std::string& field) {
 }
 
 std::string hexBytes(const std::string& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
     std::string text;
-    for (unsigned char byte : bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 15];
-    }
+    for (unsigned char byte : bytes)
+        text += hexadecimalText(byte, 2);
     return text;
 }
 

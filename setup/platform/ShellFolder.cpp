@@ -10,18 +10,7 @@ namespace {
 
 using FolderPathQuery = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPSTR);
 
-// The folder's path straight from the shell's folder table, where the shell
-// has the call (Windows 2000, ME and later, and earlier systems with a newer
-// shell); it asks nothing of the shell's namespace, which takes a few
-// milliseconds a folder. S_FALSE means the folder is known but does not exist.
-bool queryFolderPath(int csidl, char (&path)[MAX_PATH], bool& answered) {
-    static const FolderPathQuery query =
-        systemFunction<FolderPathQuery>("shell32.dll", "SHGetFolderPathA");
-    answered = query != nullptr;
-    return answered && query(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK;
-}
-
-// The same through the folder's item list, as every shell has it.
+// The folder's path through its item list, as every shell has it.
 bool itemListPath(int csidl, char (&path)[MAX_PATH]) {
     LPITEMIDLIST items = nullptr;
     if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &items)) || items == nullptr)
@@ -34,10 +23,16 @@ bool itemListPath(int csidl, char (&path)[MAX_PATH]) {
 } // namespace
 
 std::string shellFolder(int csidl) {
+    // Straight from the shell's folder table where the shell has the call
+    // (Windows 2000, ME and later, and earlier systems with a newer shell): it
+    // asks nothing of the shell's namespace, which takes a few milliseconds a
+    // folder. S_FALSE means the folder is known but does not exist.
+    static const FolderPathQuery query =
+        systemFunction<FolderPathQuery>("shell32.dll", "SHGetFolderPathA");
     char path[MAX_PATH] = {};
-    bool answered = false;
-    const bool found =
-        queryFolderPath(csidl, path, answered) || (!answered && itemListPath(csidl, path));
+    const bool found = query != nullptr
+                           ? query(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK
+                           : itemListPath(csidl, path);
     if (!found)
         return std::string();
     std::string folder(path);
